@@ -96,5 +96,5 @@ void FireShell() {
         s.angle = static_cast<int32_t>(game.angle);
         break;
     }
-    PlayEffectSound(SOUND_FIRE);
+    PlayEffectSound(WAVE_FIRE);
 }

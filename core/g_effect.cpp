@@ -20,7 +20,7 @@ void EffectPass(Canvas* canvas) {
     for (int i = 0; i < POOL_SIZE; i++) {
         Effect& e = effects[i];
         if (!e.active) continue;
-        const int first = e.kind == EFFECT_DESTROYED ? SPR_FIREBALL : SPR_BURST;
+        const int first = e.kind == EFFECT_DESTROYED ? SPR_FIREBALL_0 : SPR_BURST_0;
         DrawSprite(canvas, e.x - 20, e.y - 30, SpriteAt(first + e.frame / EFFECT_TICKS_PER_SPRITE));
         e.frame++;
         const int length = e.kind == EFFECT_DESTROYED ? EFFECT_DESTROYED_TICKS : EFFECT_IMPACT_TICKS;

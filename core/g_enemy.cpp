@@ -5,17 +5,24 @@
 #include "game.h"
 #include "platform.h"
 
+void GameNoticeClosed() {
+    if (!gameNoticeOpen) return;
+    gameNoticeOpen = false;
+    for (int i = 0; i < POOL_SIZE; i++) enemies[i].active = false;
+    FinishFrame(BackBuffer());
+}
+
 void EnemyPass(Canvas* canvas) {
     for (int i = 0; i < POOL_SIZE; i++) {
         Enemy& e = enemies[i];
         if (!e.active) continue;
         bool escaped;
         if (e.fromLeft) {
-            DrawSprite(canvas, e.x, e.y, SpriteAt(SPR_VEHICLE_RIGHT + e.type));
+            DrawSprite(canvas, e.x, e.y, SpriteAt(SPR_VEHICLE_RIGHT_0 + e.type));
             e.x += e.speed;
             escaped = e.x > ENEMY_EXIT_RIGHT;
         } else {
-            DrawSprite(canvas, e.x, e.y, SpriteAt(SPR_VEHICLE_LEFT + e.type));
+            DrawSprite(canvas, e.x, e.y, SpriteAt(SPR_VEHICLE_LEFT_0 + e.type));
             e.x -= e.speed;
             escaped = e.x < 0;
         }
@@ -23,7 +30,11 @@ void EnemyPass(Canvas* canvas) {
             game.life--;
             e = Enemy{};
         }
-        if (game.life <= 0 && !game.gameOverShown) GameOver(canvas);
+        if (game.life <= 0 && !game.gameOverShown) {
+            // The rest of the pass, and of the frame, waits for the notice.
+            GameOver(canvas);
+            return;
+        }
     }
 }
 
@@ -39,10 +50,9 @@ void GameOver(Canvas* canvas) {
     RestoreArea(canvas, sprites[SPR_BACKGROUND], 827, 45, SCREEN_WIDTH - 827, 30);
     char text[32];
     std::snprintf(text, sizeof text, "Life: %d", game.life);
-    DrawText(canvas, 827, 45, text);
-    DrawText(canvas, 250, 60, TEXT_RESTART_PROMPT);
+    DrawTextAt(canvas, 827, 45, text);
+    DrawTextAt(canvas, 250, 60, TEXT_RESTART_PROMPT);
 
+    gameNoticeOpen = true;
     ShowNotice(TEXT_DEFEAT, TEXT_NOTICE_CAPTION);
-
-    for (int i = 0; i < POOL_SIZE; i++) enemies[i].active = false;
 }

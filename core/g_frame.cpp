@@ -7,7 +7,7 @@
 #include "platform.h"
 
 const Sprite* SpriteAt(int slot) {
-    if (slot < 0 || slot >= SPRITE_SLOTS) return nullptr;
+    if (slot < 0 || slot >= SPRITE_COUNT) return nullptr;
     return sprites[slot];
 }
 
@@ -40,16 +40,16 @@ static void DrawCannon(Canvas* canvas) {
 static void DrawDisplay(Canvas* canvas) {
     char text[64];
     std::snprintf(text, sizeof text, "Score: %d", game.score);
-    DrawText(canvas, 10, 45, text);
+    DrawTextAt(canvas, 10, 45, text);
     std::snprintf(text, sizeof text, "HighScore: %d", game.highScore);
-    DrawText(canvas, 10, 10, text);
+    DrawTextAt(canvas, 10, 10, text);
     std::snprintf(text, sizeof text, "Life: %d", game.life);
-    DrawText(canvas, 827, 45, text);
+    DrawTextAt(canvas, 827, 45, text);
     std::snprintf(text, sizeof text, "Angle: %.0lf", game.angle);
-    DrawText(canvas, 800, 10, text);
+    DrawTextAt(canvas, 800, 10, text);
     std::snprintf(text, sizeof text, "Stage %d", game.stage);
-    DrawText(canvas, 420, 10, text);
-    if (!game.running) DrawText(canvas, 250, 60, TEXT_START_PROMPT);
+    DrawTextAt(canvas, 420, 10, text);
+    if (!game.running) DrawTextAt(canvas, 250, 60, TEXT_START_PROMPT);
 }
 
 void FrameTick() {
@@ -61,6 +61,11 @@ void FrameTick() {
     DrawDisplay(canvas);
     EffectPass(canvas);
     EnemyPass(canvas);
+    if (gameNoticeOpen) return;  // finished by GameNoticeClosed()
+    FinishFrame(canvas);
+}
+
+void FinishFrame(Canvas* canvas) {
     ShellPass(canvas);
     RequestRepaint();
 }

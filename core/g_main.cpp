@@ -9,7 +9,7 @@ void GameCreate() {
     game.highScore = LoadHighScore();
     SeedRandom(StartupSeed());
     for (int id = TIMER_TICK; id <= TIMER_ANGLE_DOWN; id++) ArmTimer(id, FAST_TIMER_PERIOD);
-    for (int i = 0; i < SPRITE_SLOTS; i++) sprites[i] = LoadSprite(FIRST_SPRITE_RESOURCE + i);
+    for (int i = 0; i < SPRITE_COUNT; i++) sprites[i] = LoadSprite(FIRST_BITMAP_ID + i);
     // Rasterise the prompts now, so that no tick does font work.
     PrepareText(TEXT_START_PROMPT);
     PrepareText(TEXT_RESTART_PROMPT);

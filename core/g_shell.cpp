@@ -13,7 +13,7 @@ static void AddScore(int32_t points) {
 }
 
 static void Land(Shell& s) {
-    PlayEffectSound(SOUND_LAND);
+    PlayEffectSound(WAVE_LAND);
     for (int i = 0; i < POOL_SIZE; i++) {
         Enemy& e = enemies[i];
         if (!e.active) continue;
@@ -33,7 +33,7 @@ static void Land(Shell& s) {
 // The position is recomputed from the launch values every step, never
 // accumulated, with the products taken left to right and truncated.
 static void Fly(Canvas* canvas, Shell& s) {
-    DrawSprite(canvas, s.x - 14, s.y - 20, SpriteAt(SPR_BALL + s.frame));
+    DrawSprite(canvas, s.x - 14, s.y - 20, SpriteAt(SPR_BALL_0 + s.frame));
     const double a = static_cast<double>(s.angle) * PI / 180;
     const double v = s.power;
     const double t = s.t;

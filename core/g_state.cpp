@@ -7,7 +7,8 @@ GameState game;
 Enemy enemies[POOL_SIZE];
 Shell shells[POOL_SIZE];
 Effect effects[POOL_SIZE];
-const Sprite* sprites[SPRITE_SLOTS];
+bool gameNoticeOpen;
+const Sprite* sprites[SPRITE_COUNT];
 
 const char* const TEXT_START_PROMPT = "엔터를 누르시면 게임을 시작합니다.";
 const char* const TEXT_RESTART_PROMPT = "엔터를 누르시면 게임을 다시 시작합니다.";
@@ -15,6 +16,7 @@ const char* const TEXT_DEFEAT = "패배했습니다.";
 const char* const TEXT_NOTICE_CAPTION = "알림";
 
 void ResetGame() {
+    gameNoticeOpen = false;
     game = GameState{};
     game.cannonX = CANNON_START_X;
     game.cannonY = CANNON_Y;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "resources.h"
+
 struct Canvas;
 struct Sprite;
 
@@ -46,28 +48,21 @@ constexpr uint32_t FAST_TIMER_PERIOD = 1;
 
 // ---- keys (virtual-key codes) ------------------------------------------------
 
+// Windows' own headers define these as macros with the same values.
+#ifndef VK_RETURN
 constexpr int VK_RETURN = 13;
+constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
 constexpr int VK_LEFT = 37;
 constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
+#endif
 
 // ---- pictures and sounds -----------------------------------------------------
-
-constexpr int SPRITE_SLOTS = 36;
-constexpr int FIRST_SPRITE_RESOURCE = 101;
-constexpr int SPR_CANNON_LEFT = 0;
-constexpr int SPR_CANNON_RIGHT = 1;
-constexpr int SPR_GROUND = 2;
-constexpr int SPR_BACKGROUND = 3;
-constexpr int SPR_BALL = 4;          // 4 to 7
-constexpr int SPR_FIREBALL = 8;      // 8 to 10
-constexpr int SPR_BURST = 11;        // 11, 12
-constexpr int SPR_VEHICLE_LEFT = 13;   // 13 + type
-constexpr int SPR_VEHICLE_RIGHT = 24;  // 24 + type
-constexpr int SOUND_FIRE = 137;
-constexpr int SOUND_LAND = 138;
+// Slots SPR_<name>, SPRITE_COUNT, FIRST_BITMAP_ID and WAVE_FIRE / WAVE_LAND come
+// from the one list in resources/resource_list.h. Ranges are indexed from their
+// first slot: SPR_BALL_0 + frame, SPR_VEHICLE_LEFT_0 + type, and so on.
 
 // ---- effects -----------------------------------------------------------------
 
@@ -134,7 +129,9 @@ extern GameState game;
 extern Enemy enemies[POOL_SIZE];
 extern Shell shells[POOL_SIZE];
 extern Effect effects[POOL_SIZE];
-extern const Sprite* sprites[SPRITE_SLOTS];
+// The game-over notice is open; the frame that opened it waits for the player.
+extern bool gameNoticeOpen;
+extern const Sprite* sprites[SPRITE_COUNT];
 
 // The sprite of a slot, or nullptr for a slot outside the table or not loaded.
 const Sprite* SpriteAt(int slot);
@@ -163,10 +160,17 @@ void OnHoldTimer(int timerId);
 void FireShell();
 
 void FrameTick();
+// The shell pass and the repaint that end every frame.
+void FinishFrame(Canvas* canvas);
 void EffectPass(Canvas* canvas);
 void AddEffect(int x, int y, int kind);
 void EnemyPass(Canvas* canvas);
+// Stops the game, saves, writes the restart prompt and opens the notice; the
+// frame then waits until the player dismisses it.
 void GameOver(Canvas* canvas);
+// The player dismissed the notice: the vehicles left go, and the waiting frame
+// finishes (its balls move and land, and it is shown).
+void GameNoticeClosed();
 void ShellPass(Canvas* canvas);
 void SpawnEnemy();
 void UpdateStage();

@@ -18,7 +18,7 @@ constexpr uint32_t BLUE = 0x000000FF;
 Sprite Load(int slot) {
     Sprite s;
     ResourceData res{};
-    EXPECT_TRUE(FindResource(FIRST_BITMAP_ID + slot, res)) << "slot " << slot;
+    EXPECT_TRUE(ResourceBytes(FIRST_BITMAP_ID + slot, res)) << "slot " << slot;
     if (res.data != nullptr) {
         EXPECT_TRUE(DecodeBmp24(res.data, res.size, s)) << "slot " << slot;
     }

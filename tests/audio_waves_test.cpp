@@ -29,7 +29,7 @@ void PrintTo(const WaveCase& c, std::ostream* os) { *os << "wave " << c.id; }
 class EffectWave : public testing::TestWithParam<WaveCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FindResource(GetParam().id, res)) << "wave " << GetParam().id << " is not built in";
+        ASSERT_TRUE(ResourceBytes(GetParam().id, res)) << "wave " << GetParam().id << " is not built in";
         ASSERT_EQ(res.size, 80u + GetParam().dataBytes);
     }
     const unsigned char* Samples() const { return res.data + 80; }

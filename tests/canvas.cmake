@@ -1,7 +1,7 @@
 # The software canvas, text and PNG frames; the font-less run; and the blit
 # benchmark with its pixel check.
 add_executable(tolvenar_canvas_tests canvas_test.cpp)
-target_link_libraries(tolvenar_canvas_tests PRIVATE tolvenar_platform_common GTest::gtest_main)
+target_link_libraries(tolvenar_canvas_tests PRIVATE tolvenar_platform_common PkgConfig::LIBPNG GTest::gtest_main)
 gtest_discover_tests(tolvenar_canvas_tests DISCOVERY_TIMEOUT 60)
 
 # fontconfig with a configuration that lists no font directories at all.
@@ -23,5 +23,5 @@ add_test(NAME canvas.BlitterMatchesSdlAndTheCopy COMMAND tolvenar_blit_bench --c
 
 # The driver's frame, sprite and wave exports.
 add_executable(tolvenar_canvas_commands_tests canvas_commands_test.cpp)
-target_link_libraries(tolvenar_canvas_commands_tests PRIVATE tolvenar_headless_backend GTest::gtest_main)
+target_link_libraries(tolvenar_canvas_commands_tests PRIVATE tolvenar_headless_backend PkgConfig::LIBPNG GTest::gtest_main)
 gtest_discover_tests(tolvenar_canvas_commands_tests DISCOVERY_TIMEOUT 60)

@@ -59,7 +59,7 @@ TEST(ExportCommands, SpritesAndWavesAreWrittenExactlyAsEmbedded) {
     } cases[] = {{"sprite 0", 101}, {"sprite 35", 136}, {"wave 137", 137}, {"wave 138", 138}};
     for (const auto& c : cases) {
         ResourceData res;
-        if (!FindResource(c.id, res)) {
+        if (!ResourceBytes(c.id, res)) {
             ADD_FAILURE() << "resource " << c.id << " is not built in";
             continue;
         }

@@ -21,7 +21,7 @@ int main() {
     for (uint32_t& p : c.storage) p = WINDOW_COLOUR;
     const char* const prompt = "\xEC\x97\x94\xED\x84\xB0 Score: 0";
     PrepareText(prompt);
-    for (int i = 0; i < 3; i++) DrawText(&c.canvas, 2, 2, prompt);
+    for (int i = 0; i < 3; i++) DrawTextAt(&c.canvas, 2, 2, prompt);
     const bool available = TextFontAvailable();
     const int width = TextWidth(prompt);
     const int ascent = TextAscent();

@@ -370,7 +370,7 @@ const char* const kMixed = "Stage 12 \xEC\x97\x94\xED\x84\xB0";  // "Stage 12 ì—
 
 TEST_F(Text, InkStaysInsideTheCellAtTheTopLeft) {
     OwnedCanvas c = Filled(300, 100, WINDOW_COLOUR);
-    DrawText(&c.canvas, 40, 30, kMixed);
+    DrawTextAt(&c.canvas, 40, 30, kMixed);
     const Ink ink = InkOf(c, WINDOW_COLOUR);
     EXPECT_GT(ink.black, 20);
     EXPECT_GE(ink.left, 40);
@@ -383,7 +383,7 @@ TEST_F(Text, CapitalsStandOnTheBaseline) {
     EXPECT_GT(TextAscent(), TEXT_CELL_HEIGHT / 2);
     EXPECT_LE(TextAscent(), TEXT_CELL_HEIGHT);
     OwnedCanvas c = Filled(100, 80, WINDOW_COLOUR);
-    DrawText(&c.canvas, 10, 20, "HE");
+    DrawTextAt(&c.canvas, 10, 20, "HE");
     const Ink ink = InkOf(c, WINDOW_COLOUR);
     EXPECT_EQ(ink.bottom, 20 + TextAscent() - 1);
     EXPECT_GT(ink.bottom - ink.top, 10);  // a 30-pixel cell has capitals well over 10 pixels tall
@@ -403,11 +403,11 @@ TEST_F(Text, SameTextGivesTheSamePixelsWhereverItIsDrawn) {
     // Drawn twice, and at another place: the same picture, moved.
     OwnedCanvas a = Filled(260, 50, PAPER);
     OwnedCanvas b = Filled(260, 50, PAPER);
-    DrawText(&a.canvas, 5, 5, kMixed);
-    DrawText(&b.canvas, 5, 5, kMixed);
+    DrawTextAt(&a.canvas, 5, 5, kMixed);
+    DrawTextAt(&b.canvas, 5, 5, kMixed);
     EXPECT_EQ(a.storage, b.storage);
     OwnedCanvas moved = Filled(260, 50, PAPER);
-    DrawText(&moved.canvas, 9, 12, kMixed);
+    DrawTextAt(&moved.canvas, 9, 12, kMixed);
     for (int y = 0; y + 7 < 50; y++) {
         for (int x = 0; x + 4 < 260; x++) ASSERT_EQ(At(a, x, y), At(moved, x + 4, y + 7)) << x << "," << y;
     }
@@ -416,7 +416,7 @@ TEST_F(Text, SameTextGivesTheSamePixelsWhereverItIsDrawn) {
 TEST_F(Text, BlendsTowardsBlackAndClipsAtTheCanvasEdges) {
     // Edge pixels are a mix of black and the background, never brighter.
     OwnedCanvas c = Filled(200, 40, PAPER);
-    DrawText(&c.canvas, 0, 0, kMixed);
+    DrawTextAt(&c.canvas, 0, 0, kMixed);
     int mixed = 0;
     for (uint32_t p : c.storage) {
         EXPECT_LE(p >> 16 & 0xFF, PAPER >> 16 & 0xFF);
@@ -431,8 +431,8 @@ TEST_F(Text, BlendsTowardsBlackAndClipsAtTheCanvasEdges) {
     for (auto [x, y] : places) {
         OwnedCanvas small = Filled(60, 40, PAPER);
         OwnedCanvas big = Filled(60 + 2 * (w + 60), 40 + 160, PAPER);
-        DrawText(&small.canvas, x, y, kMixed);
-        DrawText(&big.canvas, x + w + 60, y + 80, kMixed);
+        DrawTextAt(&small.canvas, x, y, kMixed);
+        DrawTextAt(&big.canvas, x + w + 60, y + 80, kMixed);
         for (int sy = 0; sy < 40; sy++) {
             for (int sx = 0; sx < 60; sx++) ASSERT_EQ(At(small, sx, sy), At(big, sx + w + 60, sy + 80)) << "text at " << x << "," << y;
         }
@@ -445,8 +445,8 @@ TEST_F(Text, PreparedTextDrawsWithoutAllocating) {
     OwnedCanvas c = Filled(300, 40, WINDOW_COLOUR);
     allocations = 0;
     countAllocations = true;
-    DrawText(&c.canvas, 3, 3, prompt);
-    DrawText(&c.canvas, 3, 3, "Score: 1234567890 Angle: 90");  // ASCII is ready from the start
+    DrawTextAt(&c.canvas, 3, 3, prompt);
+    DrawTextAt(&c.canvas, 3, 3, "Score: 1234567890 Angle: 90");  // ASCII is ready from the start
     countAllocations = false;
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(InkOf(c, WINDOW_COLOUR).black, 0);

@@ -1,6 +1,7 @@
 # The game's own tests: the timer table, the score store, and the game played
 # in-process and through tolvenar-headless.
 add_executable(tolvenar_game_tests
+  clock_test.cpp
   controls_test.cpp
   driver_test.cpp
   game_inprocess_test.cpp

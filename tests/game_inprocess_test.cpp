@@ -8,6 +8,7 @@
 #include <random>
 
 #include "game.h"
+#include "game_clock.h"
 #include "headless.h"
 #include "headless_run.h"
 
@@ -59,8 +60,12 @@ protected:
         HeadlessInit(config);
         GameCreate();
     }
+    // The player dismisses the game-over notice at once.
     void Tick(int n = 1) {
-        for (int i = 0; i < n; i++) HeadlessTick();
+        for (int i = 0; i < n; i++) {
+            HeadlessTick();
+            if (gameNoticeOpen) GameClockNoticeClosed();
+        }
     }
     TempDir data;
 };

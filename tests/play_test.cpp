@@ -442,6 +442,26 @@ TEST(GameOver, ANewGameClearsBallsAndExplosionsAndKeepsTheFacing) {
     EXPECT_EQ(next["timers"].Size(), 6u);
 }
 
+// The frame that opened the notice waits for it: its balls land, and the rest
+// of its step (the hold timers) runs, only once the player has dismissed it.
+TEST(GameOver, DismissingAtOnceFinishesTheHeldFrameAndItsStep) {
+    HeadlessRun run = RunHeadless(
+        "press enter\nset life 1\nenemy 0 x=0 y=269 type=1 speed=1 fromLeft=0 active=1\n"
+        "shell 0 x0=500 y0=276 x=500 y=301 power=100 angle=45 active=1\npress right\nevents\n"
+        "tick\nstate\nevents\npress escape\nstate\nevents\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Json open = run.Line(1);
+    EXPECT_TRUE(open["notice"].Bool());
+    EXPECT_EQ(open["cannonX"].Int(), 420);
+    EXPECT_EQ(open["shells"].Size(), 1u);
+    EXPECT_EQ(run.lines[2].find("138"), std::string::npos) << run.lines[2];
+    const Json closed = run.Line(3);
+    EXPECT_FALSE(closed["notice"].Bool());
+    EXPECT_EQ(closed["cannonX"].Int(), 423);
+    EXPECT_EQ(closed["shells"].Size(), 0u);
+    EXPECT_EQ(run.lines[4], R"([{"event":"sound","id":138}])");
+}
+
 TEST(GameOver, ClosingDuringTheNoticeSavesAndEnds) {
     TempDir data;
     HeadlessRun run = RunHeadless(

@@ -1,61 +1,31 @@
-// PNG writing with libpng into memory, then one plain file write.
+// PNG writing with stb_image_write, which builds for every target we have
+// (libpng does not come for Windows or the browser here).
 #include "png_write.h"
 
-#include <png.h>
-
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 namespace {
 
-struct Sink {
-    std::vector<unsigned char>* out;
-    char message[160];
-};
-
-void OnWrite(png_structp png, png_bytep data, png_size_t length) {
-    Sink* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    sink->out->insert(sink->out->end(), data, data + length);
-}
-
-void OnFlush(png_structp) {}
-
-[[noreturn]] void OnError(png_structp png, png_const_charp message) {
-    Sink* sink = static_cast<Sink*>(png_get_error_ptr(png));
-    std::snprintf(sink->message, sizeof sink->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
-
-// Kept apart from EncodePng so that no object with a destructor lives across
-// the setjmp.
-bool Encode(const Canvas& canvas, unsigned char* row, Sink& sink) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &sink, OnWrite, OnFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < canvas.height; y++) {
-        const uint32_t* src = canvas.pixels + static_cast<size_t>(y) * canvas.width;
-        for (int x = 0; x < canvas.width; x++) {
-            row[3 * x] = static_cast<unsigned char>(src[x] >> 16);
-            row[3 * x + 1] = static_cast<unsigned char>(src[x] >> 8);
-            row[3 * x + 2] = static_cast<unsigned char>(src[x]);
-        }
-        png_write_row(png, row);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+void Append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
 }
 
 }  // namespace
@@ -66,10 +36,15 @@ bool EncodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::strin
         if (error != nullptr) *error = "the picture is empty";
         return false;
     }
-    std::vector<unsigned char> row(static_cast<size_t>(canvas.width) * 3);
-    Sink sink{&out, "out of memory"};
-    if (!Encode(canvas, row.data(), sink)) {
-        if (error != nullptr) *error = std::string("PNG encoding failed: ") + sink.message;
+    std::vector<unsigned char> rgb(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height) * 3);
+    for (size_t i = 0; i < rgb.size() / 3; i++) {
+        const uint32_t p = canvas.pixels[i];
+        rgb[3 * i] = static_cast<unsigned char>(p >> 16);
+        rgb[3 * i + 1] = static_cast<unsigned char>(p >> 8);
+        rgb[3 * i + 2] = static_cast<unsigned char>(p);
+    }
+    if (stbi_write_png_to_func(Append, &out, canvas.width, canvas.height, 3, rgb.data(), canvas.width * 3) == 0) {
+        if (error != nullptr) *error = "PNG encoding failed";
         out.clear();
         return false;
     }

@@ -1,17 +1,10 @@
 #include "score_store.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 #include <vector>
+
+#include "system.h"
 
 namespace {
 
@@ -23,8 +16,16 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// ASCII letters match without regard to case, as the profile functions do.
 bool SameName(const std::string& a, const char* b) {
-    return strcasecmp(a.c_str(), b) == 0;
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; i++) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return i == a.size() && b[i] == '\0';
 }
 
 // Splits the text into lines, keeping each line's own ending.
@@ -130,91 +131,24 @@ std::string WithScore(std::vector<std::string> lines, const Stored& st, int best
     return out;
 }
 
-bool ReadWhole(const std::string& path, std::string* text, int* err) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *err = errno;
-        return false;
-    }
+// Reads the whole file; a missing file reads as empty.
+bool ReadWhole(const std::string& path, std::string* text, bool* missing, std::string* error) {
+    FILE* f = OpenForReading(path, missing, error);
+    if (f == nullptr) return *missing;
     char buf[4096];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            *err = errno;
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text->append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) *error = "cannot read " + path;
+    return ok;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool MakeDirs(const std::string& dir, int* err) {
-    std::string path;
-    size_t pos = 0;
-    while (pos <= dir.size()) {
-        size_t slash = dir.find('/', pos);
-        if (slash == std::string::npos) slash = dir.size();
-        path = dir.substr(0, slash);
-        pos = slash + 1;
-        if (path.empty()) continue;
-        if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-            *err = errno;
-            return false;
-        }
-    }
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *err = ENOTDIR;
-        return false;
-    }
-    return true;
-}
-
-// Temporary files left by a save that never reached its rename (a crash, a
-// power cut) are removed by the next save, under the lock.
-void RemoveStaleTemps(const std::string& dir) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return;
-    const std::string prefix = std::string(SCORE_FILE_NAME) + ".tmp.";
-    while (struct dirent* e = readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) unlink((dir + "/" + e->d_name).c_str());
-    }
-    closedir(d);
-}
-
-std::string Describe(const std::string& what, const std::string& path, int err) {
-    return what + " " + path + ": " + std::strerror(err);
+std::string Join(const std::string& dir, const char* name) {
+    return dir + PathSeparator() + name;
 }
 
 }  // namespace
-
-std::string DefaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tolvenar";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        struct passwd* pw = getpwuid(getuid());
-        home = pw != nullptr ? pw->pw_dir : "/tmp";
-    }
-    return std::string(home) + "/.local/share/tolvenar";
-}
 
 int ParseScoreText(const std::string& text, bool* found) {
     std::vector<std::string> lines;
@@ -226,9 +160,10 @@ int ParseScoreText(const std::string& text, bool* found) {
 
 int ReadScoreFile(const std::string& path, std::string* note) {
     std::string text;
-    int err = 0;
-    if (!ReadWhole(path, &text, &err)) {
-        if (err != ENOENT && err != ENOTDIR && note != nullptr) *note = Describe("cannot read the high score from", path, err);
+    bool missing = false;
+    std::string error;
+    if (!ReadWhole(path, &text, &missing, &error)) {
+        if (note != nullptr) *note = error;
         return 0;
     }
     std::vector<std::string> lines;
@@ -243,27 +178,16 @@ int ReadScoreFile(const std::string& path, std::string* note) {
 
 SaveResult WriteScoreFile(const std::string& dir, int value) {
     SaveResult result{false, value, ""};
-    int err = 0;
-    if (!MakeDirs(dir, &err)) {
-        result.error = Describe("cannot create the folder", dir, err);
-        return result;
-    }
-    const std::string path = dir + "/" + SCORE_FILE_NAME;
-    const std::string lockPath = path + ".lock";
-    int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd < 0) {
-        result.error = Describe("cannot save the high score in", dir, errno);
-        return result;
-    }
-    while (flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    if (!MakeFolders(dir, &result.error)) return result;
+    const std::string path = Join(dir, SCORE_FILE_NAME);
+    StoreLock lock;
+    if (!LockStore(path, SCORE_LOCK_WAIT_MS, &lock, &result.error)) return result;
 
-    RemoveStaleTemps(dir);
     std::string text;
-    if (!ReadWhole(path, &text, &err) && err != ENOENT) {
-        // Replacing a file we cannot read could throw away what it holds.
-        result.error = Describe("cannot read", path, err);
-        close(lockFd);
+    bool missing = false;
+    // Replacing a file we cannot read could throw away what it holds.
+    if (!ReadWhole(path, &text, &missing, &result.error)) {
+        UnlockStore(&lock);
         return result;
     }
     std::vector<std::string> lines;
@@ -273,43 +197,25 @@ SaveResult WriteScoreFile(const std::string& dir, int value) {
     result.written = best;
     const std::string out = WithScore(lines, st, best, text.find("\r\n") != std::string::npos ? "\r\n" : "\n");
 
-    const std::string temp = path + ".tmp." + std::to_string(getpid());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        result.error = Describe("cannot save the high score in", dir, errno);
-        close(lockFd);
+    Replacement r;
+    if (!BeginReplacement(path, &r, &result.error)) {
+        UnlockStore(&lock);
         return result;
     }
-    bool written = WriteAll(fd, out);
-    err = errno;
-    if (written && fsync(fd) != 0) {
-        written = false;
-        err = errno;
-    }
-    if (close(fd) != 0 && written) {
-        written = false;
-        err = errno;
-    }
-    if (!written || rename(temp.c_str(), path.c_str()) != 0) {
-        if (written) err = errno;
-        unlink(temp.c_str());
-        result.error = Describe("cannot save the high score to", path, err);
-        close(lockFd);
+    if (std::fwrite(out.data(), 1, out.size(), r.file) != out.size()) {
+        AbandonReplacement(&r);
+        result.error = "cannot save the high score to " + path;
+        UnlockStore(&lock);
         return result;
     }
-    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    close(lockFd);
-    result.ok = true;
+    result.ok = CommitReplacement(&r, &result.error);
+    UnlockStore(&lock);
     return result;
 }
 
 int LoadScoreTelling(const std::string& dir) {
     std::string note;
-    const int score = ReadScoreFile(dir + "/" + SCORE_FILE_NAME, &note);
+    const int score = ReadScoreFile(Join(dir, SCORE_FILE_NAME), &note);
     if (!note.empty()) std::fprintf(stderr, "tolvenar: %s\n", note.c_str());
     return score;
 }

@@ -5,9 +5,8 @@
 #include <string>
 
 constexpr const char* SCORE_FILE_NAME = "HighScore.ini";
-
-// $XDG_DATA_HOME/tolvenar, else ~/.local/share/tolvenar.
-std::string DefaultDataDir();
+// How long a save waits for another game's save to finish.
+constexpr int SCORE_LOCK_WAIT_MS = 2000;
 
 // Reads like the classic profile functions: a missing file, section or key,
 // or a value that is not a number, reads as 0; leading blanks and a sign are

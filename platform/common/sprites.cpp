@@ -15,7 +15,7 @@ const Sprite* LoadSprite(int resourceId) {
     if (slot < 0 || slot >= SPRITE_COUNT) return nullptr;
     if (ready[slot]) return &loaded[slot];
     ResourceData res;
-    if (!FindResource(resourceId, res)) {
+    if (!ResourceBytes(resourceId, res)) {
         std::fprintf(stderr, "tolvenar: picture %d is missing from the program\n", resourceId);
         return nullptr;
     }

@@ -11,6 +11,13 @@ struct TimerSlot {
 TimerSlot slots[MAX_TIMERS];
 int64_t clockUs = 0;
 
+// A step cut short by TimersInterrupt(): where it ended, and the ids after it.
+int stepping = 0;  // nesting depth of steps in progress
+bool interrupting = false;
+bool pending = false;
+int64_t pendingNowUs = 0;
+int pendingNextId = 0;
+
 int64_t PeriodUs(uint32_t periodMs) {
     const int64_t us = int64_t{periodMs} * 1000;
     return us < 1 ? 1 : us;
@@ -21,6 +28,8 @@ int64_t PeriodUs(uint32_t periodMs) {
 void TimersReset() {
     for (TimerSlot& s : slots) s = TimerSlot{};
     clockUs = 0;
+    stepping = 0;
+    interrupting = pending = false;
 }
 
 void TimersSetNow(int64_t nowUs) {
@@ -52,17 +61,41 @@ bool TimersArmed(int id, uint32_t* periodMs) {
     return true;
 }
 
-void TimersStep(int64_t nowUs, void (*fire)(int id)) {
-    clockUs = nowUs;
-    for (int id = 0; id < MAX_TIMERS; id++) {
+static void StepFrom(int64_t nowUs, int firstId, void (*fire)(int id)) {
+    for (int id = firstId; id < MAX_TIMERS; id++) {
         TimerSlot& s = slots[id];
         if (!s.armed || s.dueUs > nowUs) continue;
         // Next due time first, so a timer that re-arms itself in its own
         // callback keeps the new period; all missed expiries merge into this one.
         const int64_t period = PeriodUs(s.periodMs);
         s.dueUs += ((nowUs - s.dueUs) / period + 1) * period;
+        stepping++;
         fire(id);
+        stepping--;
+        if (interrupting) {
+            interrupting = false;
+            pending = true;
+            pendingNowUs = nowUs;
+            pendingNextId = id + 1;
+            return;
+        }
     }
+}
+
+void TimersStep(int64_t nowUs, void (*fire)(int id)) {
+    clockUs = nowUs;
+    pending = false;  // what it left due is due in this step too
+    StepFrom(nowUs, 0, fire);
+}
+
+void TimersInterrupt() {
+    if (stepping > 0) interrupting = true;
+}
+
+void TimersResume(void (*fire)(int id)) {
+    if (!pending) return;
+    pending = false;
+    StepFrom(pendingNowUs, pendingNextId, fire);
 }
 
 int64_t TimersNextDue() {

@@ -27,5 +27,11 @@ bool TimersArmed(int id, uint32_t* periodMs);
 // the table again from inside (a modal box keeps timers running).
 void TimersStep(int64_t nowUs, void (*fire)(int id));
 
+// Ends the step in progress once the timer now firing returns (the game-over
+// notice holds the frame). The timers still due in it fire on TimersResume(),
+// or with the next step if one comes first.
+void TimersInterrupt();
+void TimersResume(void (*fire)(int id));
+
 // The earliest due time of any armed timer, or INT64_MAX when none is armed.
 int64_t TimersNextDue();

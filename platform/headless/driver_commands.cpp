@@ -8,6 +8,7 @@
 
 #include "canvas.h"
 #include "game.h"
+#include "game_clock.h"
 #include "headless.h"
 #include "platform.h"
 #include "png_write.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int VK_ESCAPE = 27;
+void (*noticeLoop)() = nullptr;
 
 enum class Kind { Int, Double, Bool };
 
@@ -161,11 +162,19 @@ bool ParseKey(const std::string& s, int* vk) {
 // While the notice is open, key presses go to it: Enter, Space and Escape
 // close it, other keys do nothing. Releases always reach the game.
 void PressKey(int vk) {
-    if (HeadlessNoticeOpen()) {
-        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) HeadlessCloseNotice();
+    if (gameNoticeOpen) {
+        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) GameClockNoticeClosed();
         return;
     }
     OnKeyDown(vk);
+}
+
+// A tick that opens the notice runs the script's next lines inside it, as the
+// desktop's box waits for the player, and goes on once it is closed.
+void Tick() {
+    const bool wasOpen = gameNoticeOpen;
+    HeadlessTick();
+    if (!wasOpen && gameNoticeOpen && noticeLoop != nullptr) noticeLoop();
 }
 
 template <typename T, size_t N>
@@ -194,11 +203,15 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
 
 }  // namespace
 
+void SetNoticeLoop(void (*loop)()) {
+    noticeLoop = loop;
+}
+
 std::string StateJson() {
     std::string out = "{\"tick\":" + std::to_string(HeadlessTicks());
     AppendRecord(out, &game, kStateFields);
     out += ",\"notice\":";
-    out += HeadlessNoticeOpen() ? "true" : "false";
+    out += gameNoticeOpen ? "true" : "false";
     out += ",\"timers\":{";
     bool first = true;
     for (int id = 0; id < MAX_TIMERS; id++) {
@@ -239,7 +252,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             *error = "tick takes one optional count, a whole number of 0 or more";
             return CommandResult::Error;
         }
-        for (int32_t i = 0; i < n; i++) HeadlessTick();
+        for (int32_t i = 0; i < n; i++) Tick();
         return CommandResult::Ok;
     }
     if (cmd == "state" && words.size() == 1) {
@@ -285,12 +298,14 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         const bool known = words.size() == 3 && ParseInt(words[1], &n) &&
                            (sprite ? n >= 0 && n < SPRITE_COUNT : n == WAVE_FIRE || n == WAVE_LAND);
         if (!known) {
-            *error = sprite ? "sprite needs a slot from 0 to 35 and a path" : "wave needs the id 137 or 138 and a path";
+            *error = sprite ? "sprite needs a slot from 0 to " + std::to_string(SPRITE_COUNT - 1) + " and a path"
+                            : "wave needs the id " + std::to_string(WAVE_FIRE) + " or " + std::to_string(WAVE_LAND) +
+                                  " and a path";
             return CommandResult::Error;
         }
         const int id = sprite ? FIRST_BITMAP_ID + n : n;
         ResourceData res;
-        if (!FindResource(id, res)) {
+        if (!ResourceBytes(id, res)) {
             *error = "resource " + std::to_string(id) + " is not built into the program";
             return CommandResult::Error;
         }

@@ -11,3 +11,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error);
 
 // The whole game state as one line of JSON.
 std::string StateJson();
+
+// The loop that runs script lines while the game-over notice is open; it
+// returns once a key press has closed it.
+void SetNoticeLoop(void (*loop)());

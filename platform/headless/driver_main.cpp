@@ -46,7 +46,7 @@ void RunCommands(bool untilNoticeCloses) {
             GameDestroy();
             Finish();
         }
-        if (untilNoticeCloses && !HeadlessNoticeOpen()) return;
+        if (untilNoticeCloses && !gameNoticeOpen) return;
     }
     // The input ended, possibly with the notice still open.
     Finish();
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     }
 
     HeadlessInit(config);
-    HeadlessSetNoticeLoop(NoticeLoop);
+    SetNoticeLoop(NoticeLoop);
     GameCreate();
     RunCommands(false);
     return 0;

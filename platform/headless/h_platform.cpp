@@ -3,9 +3,11 @@
 #include <ctime>
 
 #include "game.h"
+#include "game_clock.h"
 #include "headless.h"
 #include "platform.h"
 #include "score_store.h"
+#include "system.h"
 #include "timers.h"
 
 namespace {
@@ -14,8 +16,6 @@ HeadlessConfig config;
 std::string events;
 int64_t ticks = 0;
 int64_t repaints = 0;
-bool noticeOpen = false;
-void (*noticeLoop)() = nullptr;
 
 // Events are kept in one buffer reserved up front, so recording them during
 // a tick allocates nothing.
@@ -41,7 +41,7 @@ void AppendEscaped(std::string& out, const char* text) {
 }
 
 std::string DataDir() {
-    return config.dataDir.empty() ? DefaultDataDir() : config.dataDir;
+    return config.dataDir.empty() ? UserDataFolder() : config.dataDir;
 }
 
 }  // namespace
@@ -52,8 +52,7 @@ void HeadlessInit(const HeadlessConfig& c) {
     events.reserve(1 << 16);
     ticks = 0;
     repaints = 0;
-    noticeOpen = false;
-    TimersReset();
+    GameClockStart(0);
 }
 
 int64_t HeadlessTicks() {
@@ -62,7 +61,7 @@ int64_t HeadlessTicks() {
 
 void HeadlessTick() {
     ticks++;
-    TimersStep(ticks * BASE_PERIOD_US, GameTimer);
+    GameClockAdvance(ticks * BASE_PERIOD_US);
 }
 
 std::string HeadlessTakeEvents() {
@@ -71,17 +70,6 @@ std::string HeadlessTakeEvents() {
     return out;
 }
 
-bool HeadlessNoticeOpen() {
-    return noticeOpen;
-}
-
-void HeadlessCloseNotice() {
-    noticeOpen = false;
-}
-
-void HeadlessSetNoticeLoop(void (*loop)()) {
-    noticeLoop = loop;
-}
 
 int64_t HeadlessRepaints() {
     return repaints;
@@ -122,9 +110,6 @@ void ShowNotice(const char* text, const char* caption) {
     AppendEscaped(json, caption);
     json += "\"}";
     Record(json.c_str());
-    noticeOpen = true;
-    if (noticeLoop != nullptr) noticeLoop();
-    noticeOpen = false;
 }
 
 int LoadHighScore() {

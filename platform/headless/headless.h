@@ -8,7 +8,7 @@
 struct HeadlessConfig {
     bool haveSeed = false;
     uint32_t seed = 0;
-    std::string dataDir;  // empty: the user's data folder
+    std::string dataDir;  // empty: the player's data folder
 };
 
 // Sets the backend up; call before GameCreate().
@@ -20,12 +20,6 @@ void HeadlessTick();
 
 // The events recorded since the last call, as a JSON array; clears them.
 std::string HeadlessTakeEvents();
-
-// The notice box: open while the game waits in ShowNotice(). The driver
-// supplies the loop that runs meanwhile; it returns once the box is closed.
-bool HeadlessNoticeOpen();
-void HeadlessCloseNotice();
-void HeadlessSetNoticeLoop(void (*loop)());
 
 // Repaints requested so far.
 int64_t HeadlessRepaints();

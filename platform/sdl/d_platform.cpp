@@ -4,6 +4,7 @@
 #include "desktop.h"
 #include "platform.h"
 #include "score_store.h"
+#include "system.h"
 #include "timers.h"
 
 void ArmTimer(int id, uint32_t periodMs) {
@@ -28,11 +29,11 @@ int StartMusic() {
 }
 
 int LoadHighScore() {
-    return LoadScoreTelling(DefaultDataDir());
+    return LoadScoreTelling(UserDataFolder());
 }
 
 void SaveHighScore(int value) {
-    SaveScoreTelling(DefaultDataDir(), value);
+    SaveScoreTelling(UserDataFolder(), value);
 }
 
 uint32_t StartupSeed() {

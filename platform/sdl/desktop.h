@@ -23,10 +23,9 @@ void ClockStart();
 int64_t ClockNowUs();
 // Runs the game loop until the program is asked to quit.
 void RunGameLoop();
-// Runs a nested loop while the notice box is open, until it is dismissed or
-// the program is asked to quit. Timers keep stepping and key releases reach
-// the game; key presses do not.
-void RunNoticeLoop(const Rect& okButton);
+// The notice box has opened with its OK button there: key presses and clicks
+// go to it until it is dismissed.
+void OpenNoticeInput(const Rect& okButton);
 bool QuitRequested();
 // Called by RequestRepaint().
 void MarkRepaint();

@@ -1,5 +1,6 @@
-// The loop: the shared timer table stepped from the real clock once per base
-// period, sleeping in between, with input handled as it arrives.
+// The loop: the game clock stepped from the real clock once per base period,
+// sleeping in between, with input handled as it arrives. While the game-over
+// notice is open, key presses go to the box and releases still reach the game.
 #include <SDL.h>
 
 #include <chrono>
@@ -7,23 +8,21 @@
 #include "canvas.h"
 #include "desktop.h"
 #include "game.h"
+#include "game_clock.h"
 #include "loop_logic.h"
 #include "platform.h"
-#include "timers.h"
 
 namespace {
+
+std::chrono::steady_clock::time_point origin;
+bool quit = false;
+bool repaint = false;
+LoopStats stats{0, 0, -1, -1};
 
 struct NoticeState {
     NoticeInput input;
     Rect button;
-    bool done;
-};
-
-std::chrono::steady_clock::time_point origin;
-int64_t lastStepUs = 0;
-bool quit = false;
-bool repaint = false;
-LoopStats stats{0, 0, -1, -1};
+} notice;
 
 void Present() {
     repaint = false;
@@ -32,19 +31,15 @@ void Present() {
     if (stats.firstFrameUs < 0) stats.firstFrameUs = ClockNowUs();
 }
 
-// One step of the timer table when a boundary has passed since the last one.
 bool StepIfDue() {
-    const int64_t due = DueBoundary(lastStepUs, ClockNowUs());
-    if (due < 0) return false;
-    lastStepUs = due;
+    const int64_t now = ClockNowUs();
+    if (!GameClockAdvance(now)) return false;
     stats.ticks++;
-    if (stats.firstTickUs < 0) stats.firstTickUs = due;
-    TimersStep(due, GameTimer);
-    if (repaint && !quit) Present();
+    if (stats.firstTickUs < 0) stats.firstTickUs = now;
     return true;
 }
 
-void HandleEvent(const SDL_Event& event, NoticeState* notice) {
+void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         quit = true;
@@ -54,9 +49,10 @@ void HandleEvent(const SDL_Event& event, NoticeState* notice) {
         return;
     case SDL_KEYDOWN:
         // Auto-repeats included: holding Space keeps firing.
-        if (notice == nullptr) {
+        if (!gameNoticeOpen) {
             const int vk = TranslateKey(event.key.keysym.sym);
             if (vk != 0) OnKeyDown(vk);
+            return;
         }
         break;
     case SDL_KEYUP: {
@@ -68,25 +64,7 @@ void HandleEvent(const SDL_Event& event, NoticeState* notice) {
     default:
         break;
     }
-    if (notice != nullptr && NoticeDismissedBy(notice->input, event, notice->button)) notice->done = true;
-}
-
-bool Running(const NoticeState* notice) {
-    return !quit && (notice == nullptr || !notice->done);
-}
-
-void RunLoop(NoticeState* notice) {
-    while (Running(notice)) {
-        if (StepIfDue()) continue;
-        SDL_Event event;
-        const uint32_t wait = WaitMs(lastStepUs, ClockNowUs());
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 0) continue;
-        do {
-            // Timers armed by this input count from now, not from the last step.
-            TimersSetNow(ClockNowUs());
-            HandleEvent(event, notice);
-        } while (Running(notice) && SDL_PollEvent(&event) != 0);
-    }
+    if (gameNoticeOpen && NoticeDismissedBy(notice.input, event, notice.button)) GameClockNoticeClosed();
 }
 
 }  // namespace
@@ -100,12 +78,24 @@ int64_t ClockNowUs() {
 }
 
 void RunGameLoop() {
-    RunLoop(nullptr);
+    while (!quit) {
+        if (StepIfDue()) {
+            if (repaint && !quit) Present();
+            continue;
+        }
+        SDL_Event event;
+        const uint32_t wait = GameClockWaitMs(ClockNowUs());
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 0) continue;
+        do {
+            HandleEvent(event);
+        } while (!quit && SDL_PollEvent(&event) != 0);
+        // Closing the notice finishes the frame it held.
+        if (repaint && !quit && !gameNoticeOpen) Present();
+    }
 }
 
-void RunNoticeLoop(const Rect& okButton) {
-    NoticeState notice{NoticeInput{}, okButton, false};
-    RunLoop(&notice);
+void OpenNoticeInput(const Rect& okButton) {
+    notice = NoticeState{NoticeInput{}, okButton};
 }
 
 bool QuitRequested() {

@@ -8,8 +8,8 @@
 #include "canvas.h"
 #include "desktop.h"
 #include "game.h"
+#include "game_clock.h"
 #include "platform.h"
-#include "timers.h"
 
 namespace {
 
@@ -117,8 +117,7 @@ int main(int argc, char** argv) {
     NoticeInit();
 
     // As on window creation: music, high score, seed, timers, pictures.
-    TimersReset();
-    TimersSetNow(ClockNowUs());
+    GameClockStart(ClockNowUs());
     GameCreate();
     PrepareText(TEXT_DEFEAT);
     PrepareText(TEXT_NOTICE_CAPTION);

@@ -63,11 +63,11 @@ void DrawBox(Canvas* c, const NoticeLayout& l, const char* text, const char* cap
     Fill(c, l.caption, CAPTION_FACE);
     Fill(c, Rect{l.caption.x, l.caption.y + l.caption.h, l.caption.w, 1}, CAPTION_RULE);
     Frame(c, b, 1, BOX_BORDER);
-    DrawText(c, l.captionX, l.captionY, caption);
-    DrawText(c, l.textX, l.textY, text);
+    DrawTextAt(c, l.captionX, l.captionY, caption);
+    DrawTextAt(c, l.textX, l.textY, text);
     Fill(c, l.button, BUTTON_FACE);
     Frame(c, l.button, 2, BUTTON_BORDER);
-    DrawText(c, l.labelX, l.labelY, OK_LABEL);
+    DrawTextAt(c, l.labelX, l.labelY, OK_LABEL);
 }
 
 }  // namespace
@@ -86,5 +86,5 @@ void ShowNotice(const char* text, const char* caption) {
     std::memcpy(c->pixels, frame->pixels, static_cast<size_t>(c->width) * static_cast<size_t>(c->height) * 4);
     DrawBox(c, layout, text, caption);
     PresentFrame(c);
-    RunNoticeLoop(layout.button);
+    OpenNoticeInput(layout.button);
 }

@@ -32,7 +32,7 @@ std::string musicPath;
 
 Mix_Chunk* LoadWave(int id) {
     ResourceData res;
-    if (!FindResource(id, res)) {
+    if (!ResourceBytes(id, res)) {
         std::fprintf(stderr, "tolvenar: sound %d is missing from the program\n", id);
         return nullptr;
     }

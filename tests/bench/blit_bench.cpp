@@ -98,7 +98,7 @@ void LoadSprites(Scene& scene) {
     scene.embedded = true;
     for (int slot = 0; slot < SPRITE_COUNT; slot++) {
         ResourceData res;
-        if (!FindResource(FIRST_BITMAP_ID + slot, res) || !DecodeBmp24(res.data, res.size, scene.sprites[slot])) {
+        if (!ResourceBytes(FIRST_BITMAP_ID + slot, res) || !DecodeBmp24(res.data, res.size, scene.sprites[slot])) {
             scene.embedded = false;
             break;
         }

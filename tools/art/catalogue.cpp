@@ -4,32 +4,22 @@
 
 namespace art {
 
-namespace {
-
-const PictureInfo kPictures[PICTURE_COUNT] = {
-    {"cannon_left.bmp", 34, 31, true},       {"cannon_right.bmp", 34, 31, true},
-    {"ground.bmp", 953, 90, false},          {"background.bmp", 953, 300, false},
-    {"ball_0.bmp", 39, 39, true},            {"ball_1.bmp", 39, 39, true},
-    {"ball_2.bmp", 39, 39, true},            {"ball_3.bmp", 39, 39, true},
-    {"fireball_0.bmp", 88, 100, true},       {"fireball_1.bmp", 88, 100, true},
-    {"fireball_2.bmp", 88, 100, true},       {"burst_0.bmp", 61, 58, true},
-    {"burst_1.bmp", 61, 58, true},           {"vehicle_left_0.bmp", 36, 30, true},
-    {"vehicle_left_1.bmp", 35, 31, true},    {"vehicle_left_2.bmp", 33, 24, true},
-    {"vehicle_left_3.bmp", 34, 25, true},    {"vehicle_left_4.bmp", 31, 29, true},
-    {"vehicle_left_5.bmp", 35, 26, true},    {"vehicle_left_6.bmp", 33, 33, true},
-    {"vehicle_left_7.bmp", 35, 31, true},    {"vehicle_left_8.bmp", 35, 21, true},
-    {"vehicle_left_9.bmp", 32, 31, true},    {"vehicle_left_10.bmp", 39, 29, true},
-    {"vehicle_right_0.bmp", 36, 30, true},   {"vehicle_right_1.bmp", 35, 31, true},
-    {"vehicle_right_2.bmp", 33, 24, true},   {"vehicle_right_3.bmp", 34, 25, true},
-    {"vehicle_right_4.bmp", 31, 29, true},   {"vehicle_right_5.bmp", 35, 26, true},
-    {"vehicle_right_6.bmp", 33, 33, true},   {"vehicle_right_7.bmp", 35, 31, true},
-    {"vehicle_right_8.bmp", 35, 21, true},   {"vehicle_right_9.bmp", 32, 31, true},
-    {"vehicle_right_10.bmp", 39, 29, true},  {"life.bmp", 130, 130, false},
-};
-
-}  // namespace
-
-const PictureInfo& Info(int slot) { return kPictures[slot]; }
+const PictureInfo& Info(int slot) {
+    // Sizes, names and the key come from the game's one list of pictures.
+    static PictureInfo table[PICTURE_COUNT];
+    static bool made = false;
+    if (!made) {
+        for (int i = 0; i < PICTURE_COUNT; i++) {
+            const char* file = PICTURES[i].file;
+            for (const char* p = file; *p != '\0'; p++) {
+                if (*p == '/') file = p + 1;
+            }
+            table[i] = PictureInfo{file, PICTURES[i].width, PICTURES[i].height, PICTURES[i].keyed};
+        }
+        made = true;
+    }
+    return table[slot];
+}
 
 Picture MakePicture(int slot) {
     if (slot == 0) return DrawCannon();

@@ -1,6 +1,6 @@
 # Runs the art generator into a scratch folder and checks that it writes
 # exactly the committed bitmaps, byte for byte.
-#   cmake -DTOOL=... -DEXPECTED=resources/bitmaps -DOUT=scratch -P check_export.cmake
+#   cmake -DTOOL=... -DEXPECTED=resources/bitmaps -DOUT=scratch -DCOUNT=n -P check_export.cmake
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 execute_process(COMMAND "${TOOL}" "${OUT}" RESULT_VARIABLE rc)
@@ -12,8 +12,8 @@ file(GLOB committed RELATIVE "${EXPECTED}" "${EXPECTED}/*.bmp")
 list(SORT written)
 list(SORT committed)
 list(LENGTH written n)
-if(NOT n EQUAL 36)
-  message(FATAL_ERROR "tolvenar-art wrote ${n} bitmaps, not 36")
+if(NOT n EQUAL COUNT)
+  message(FATAL_ERROR "tolvenar-art wrote ${n} bitmaps, not ${COUNT}")
 endif()
 if(NOT written STREQUAL committed)
   message(FATAL_ERROR "written: ${written}\ncommitted: ${committed}")

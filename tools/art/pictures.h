@@ -1,4 +1,4 @@
-// The game's 36 pictures, by slot (resource id - 101). Each Draw function is
+// The game's pictures, by slot (resource id - FIRST_BITMAP_ID). Each Draw function is
 // the editable source of one picture; the right-facing sprites are made by
 // mirroring, never drawn.
 #pragma once
@@ -6,10 +6,11 @@
 #include <string>
 
 #include "raster.h"
+#include "resources.h"
 
 namespace art {
 
-constexpr int PICTURE_COUNT = 36;
+constexpr int PICTURE_COUNT = SPRITE_COUNT;
 constexpr int VEHICLE_TYPES = 11;  // ten that drive, and the hover tank that never comes
 
 struct PictureInfo {

@@ -1,0 +1,61 @@
+#include "game_clock.h"
+
+#include "game.h"
+#include "timers.h"
+
+namespace {
+
+// Times in the timer table count from the start, so that base periods fall
+// on whole multiples of BASE_PERIOD_US whatever the backend's clock reads.
+int64_t originUs = 0;
+int64_t lastStepUs = 0;  // from the start
+
+// The step ends where the notice opens; the hold timers due in it fire when
+// the notice closes, or with the next step if the clock gets there first.
+void Fire(int id) {
+    const bool wasOpen = gameNoticeOpen;
+    GameTimer(id);
+    if (!wasOpen && gameNoticeOpen) TimersInterrupt();
+}
+
+}  // namespace
+
+void GameClockStart(int64_t nowUs) {
+    TimersReset();
+    originUs = nowUs;
+    lastStepUs = 0;
+}
+
+int64_t DueBoundary(int64_t lastStepUs, int64_t nowUs) {
+    const int64_t boundary = nowUs / BASE_PERIOD_US * BASE_PERIOD_US;
+    return boundary > lastStepUs ? boundary : -1;
+}
+
+uint32_t WaitMs(int64_t lastStepUs, int64_t nowUs) {
+    const int64_t next = (lastStepUs / BASE_PERIOD_US + 1) * BASE_PERIOD_US;
+    if (nowUs >= next) return 0;
+    // Round up: waking a little late costs nothing, waking early costs a spin.
+    return static_cast<uint32_t>((next - nowUs + 999) / 1000);
+}
+
+bool GameClockAdvance(int64_t nowUs) {
+    const int64_t due = DueBoundary(lastStepUs, nowUs - originUs);
+    if (due < 0) return false;
+    lastStepUs = due;
+    TimersStep(due, Fire);
+    return true;
+}
+
+uint32_t GameClockWaitMs(int64_t nowUs) {
+    return WaitMs(lastStepUs, nowUs - originUs);
+}
+
+int64_t GameClockPeriod() {
+    return lastStepUs / BASE_PERIOD_US;
+}
+
+void GameClockNoticeClosed() {
+    if (!gameNoticeOpen) return;
+    GameNoticeClosed();
+    TimersResume(Fire);
+}

@@ -1,0 +1,36 @@
+// How every backend drives the game from its clock (real or virtual): one
+// step of the timer table per base period of 1/64 s, several periods that
+// passed at once (a stall, a hidden tab) merged into one step, key input
+// applied at the time of the last step, and the game-over notice holding the
+// frame until the player dismisses it.
+#pragma once
+
+#include <cstdint>
+
+// Starts the clock at `nowUs` (the backend's own clock, in microseconds) with
+// no timer armed; call before GameCreate(). Every time below is on that clock.
+void GameClockStart(int64_t nowUs);
+
+// The arithmetic, on times counted from the start: the base-period boundary
+// to step to at nowUs, or -1 when none has passed since lastStepUs. Several
+// boundaries passed at once give one step, to the latest.
+int64_t DueBoundary(int64_t lastStepUs, int64_t nowUs);
+
+// Milliseconds to sleep at nowUs so as to wake at or just after the boundary
+// following lastStepUs; 0 when that boundary has already been reached.
+uint32_t WaitMs(int64_t lastStepUs, int64_t nowUs);
+
+// Steps the game to the latest boundary at or before nowUs if one has passed
+// since the last step; true if it stepped. A step that opens the game-over
+// notice ends there: the timers still due in it fire when the notice closes.
+bool GameClockAdvance(int64_t nowUs);
+
+// Milliseconds to sleep at nowUs until the next step is due (0: it is due).
+uint32_t GameClockWaitMs(int64_t nowUs);
+
+// Base periods from the start to the last step.
+int64_t GameClockPeriod();
+
+// The player dismissed the game-over notice: the held frame finishes, then the
+// rest of the step that opened it.
+void GameClockNoticeClosed();
