@@ -184,7 +184,9 @@ std::string IconSvg() {
                 it = clips.emplace(shape, Id('c', clips.size() + 1)).first;
                 defs += "    <clipPath id=\"" + it->second + "\">" + shape + "</clipPath>\n";
             }
-            extra += " clip-path=\"url(#" + it->second + ")\"";
+            // On a group, so that the clip is not turned with a rotated ellipse.
+            body += "  <g clip-path=\"url(#" + it->second + ")\">" + Element(l.shape, paint, extra) + "</g>\n";
+            continue;
         }
         body += "  " + Element(l.shape, paint, extra) + "\n";
     }
