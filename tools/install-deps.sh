@@ -1,21 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Tolvenar need.
+# Installs the Debian packages Tolvenar needs, by purpose:
+#
+#   tools/install-deps.sh [PURPOSE...]
+#     play   building and playing (the default)
+#     test   play, and what the tests and the Debian package add
+#
 # Quick when everything is there: apt only runs for packages that are missing.
 set -euo pipefail
 
-PACKAGES=(
-  cmake g++ make pkg-config
-  libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
-  libgtest-dev libbenchmark-dev libx11-dev
-  fonts-unfonts-core fonts-nanum timgm6mb-soundfont
-  xvfb xauth xdotool x11-utils imagemagick sox valgrind
-)
+PACKAGES=()
 
+# One function per purpose; each adds its packages to PACKAGES.
+deps_play() {
+  PACKAGES+=(
+    cmake g++ make pkg-config
+    libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
+    fonts-unfonts-core timgm6mb-soundfont
+  )
+}
+
+deps_test() {
+  deps_play
+  PACKAGES+=(
+    libgtest-dev libbenchmark-dev libx11-dev fonts-nanum
+    xvfb xauth xdotool x11-utils imagemagick sox valgrind
+    desktop-file-utils appstream dpkg-dev file
+  )
+}
+
+for purpose in "${@:-play}"; do
+  if ! declare -F "deps_$purpose" >/dev/null; then
+    echo "install-deps.sh: unknown purpose '$purpose'; known: $(declare -F | sed -n 's/^declare -f deps_//p' | tr '\n' ' ')" >&2
+    exit 2
+  fi
+  "deps_$purpose"
+done
+
+# One dpkg-query for all of them; a package it does not know is missing too.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "system.h"
@@ -19,9 +20,21 @@ bool IsFile(const std::string& path) {
 
 std::vector<std::string> MusicFolders() {
     std::vector<std::string> folders{"."};
+    const auto add = [&folders](const std::string& folder) {
+        for (const std::string& f : folders) {
+            if (f == folder) return;
+        }
+        folders.push_back(folder);
+    };
+    // The program's folder is a real path (the link /proc/self/exe points
+    // to), so ".." can be resolved by hand: the installed tree moves as one
+    // wherever the prefix is.
     const std::string own = ProgramFolder();
-    if (!own.empty()) folders.push_back(own);
-    folders.push_back(TOLVENAR_DATA_DIR);
+    if (!own.empty()) {
+        add(own);
+        add(std::filesystem::path(own + "/" + TOLVENAR_DATA_DIR_FROM_PROGRAM).lexically_normal().string());
+    }
+    add(TOLVENAR_DATA_DIR);
     return folders;
 }
 

@@ -7,7 +7,9 @@
 constexpr const char* MUSIC_FILE_NAME = "BGM.mid";
 
 // The folders searched for the music, in order: the current folder, the
-// program's own folder, the installed data folder.
+// program's own folder, the data folder at its place relative to the program
+// in the installed tree (../share/tolvenar), the data folder of the prefix
+// the program was built for. Each folder once.
 std::vector<std::string> MusicFolders();
 
 // The first folder in `folders` holding `name`, joined with it; empty if none.
