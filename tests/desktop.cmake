@@ -5,8 +5,10 @@ if(TARGET tolvenar)
     desktop_loop_test.cpp
     desktop_music_test.cpp
     desktop_notice_test.cpp
+    midi_check_test.cpp
   )
   target_link_libraries(tolvenar_desktop_tests PRIVATE tolvenar_desktop_logic GTest::gtest_main)
+  target_compile_definitions(tolvenar_desktop_tests PRIVATE TOLVENAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(tolvenar_desktop_tests DISCOVERY_TIMEOUT 60)
 
   find_package(X11 REQUIRED)
