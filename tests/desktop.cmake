@@ -14,9 +14,11 @@ if(TARGET tolvenar)
   find_package(X11 REQUIRED)
   add_executable(desktop_close_window desktop_close_window.cpp)
   target_link_libraries(desktop_close_window PRIVATE X11::X11)
+  add_library(desktop_stuck_audio MODULE desktop_stuck_audio.cpp)
 
   add_test(NAME desktop_e2e
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_e2e.sh"
-      "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>")
+      "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>"
+      "$<TARGET_FILE:desktop_stuck_audio>")
   set_tests_properties(desktop_e2e PROPERTIES LABELS desktop TIMEOUT 180)
 endif()
