@@ -33,6 +33,7 @@ struct MidiCheck {
 // skipped; every byte of the file must belong to a chunk.
 MidiCheck CheckMidi(const uint8_t* data, size_t size);
 
-// Reads at most MIDI_MAX_FILE_SIZE bytes of `path` into `bytes`; false with
-// the reason in `why` when the file cannot be read or is larger than that.
+// Reads `path` into `bytes`, but never more than one byte past
+// MIDI_MAX_FILE_SIZE, enough for CheckMidi to refuse a larger file. False,
+// with the system's reason in `why`, when the file cannot be read.
 bool ReadMidiFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why);
