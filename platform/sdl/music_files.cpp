@@ -67,3 +67,12 @@ std::string ExistingSoundFonts(const std::vector<std::string>& candidates) {
 std::vector<std::string> SoundFontCandidates() {
     return {"/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 }
+
+const char* WhySynthesiserRefuses(const MidiSummary& summary) {
+    if (summary.headerLength != 6) return "its header is longer than the synthesiser reads";
+    if (summary.division & 0x8000) return "it is timed in SMPTE frames, which the synthesiser cannot play";
+    if (summary.tracks > 128) return "it has more than 128 tracks, the most the synthesiser plays";
+    if (summary.hasEscapes) return "it holds F7 escape events, which the synthesiser cannot read";
+    if (summary.longestTrackTicks == 0) return "its song lasts no time";
+    return nullptr;
+}

@@ -4,20 +4,11 @@
 #include <csetjmp>
 
 #include "icon.h"
+#include "image_files.h"
 
 namespace art {
 
 namespace {
-
-void Put16(std::string& s, uint32_t v) {
-    s.push_back(char(v & 255));
-    s.push_back(char(v >> 8 & 255));
-}
-
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
 
 void Append(png_structp png, png_bytep data, png_size_t n) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
