@@ -160,10 +160,12 @@ void SoundPlayEffect(int waveId) {
 
 int SoundStartMusic() {
     if (!audioOpen) return 1;  // already told at start-up
-    const std::string path = FindInFolders(MusicFolders(), MUSIC_FILE_NAME);
+    const std::vector<std::string> folders = MusicFolders();
+    const std::string path = FindInFolders(folders, MUSIC_FILE_NAME);
     if (path.empty()) {
-        std::fprintf(stderr, "tolvenar: no music: %s is not in the current folder, beside the program or in %s\n",
-                     MUSIC_FILE_NAME, TOLVENAR_DATA_DIR);
+        std::string where;
+        for (const std::string& folder : folders) where += (where.empty() ? "" : ", ") + folder;
+        std::fprintf(stderr, "tolvenar: no music: %s is in none of %s\n", MUSIC_FILE_NAME, where.c_str());
         return 1;
     }
     std::string why;
