@@ -1,6 +1,5 @@
 // Cannonballs: each tick a ball in flight is drawn and moved along its arc;
 // a ball found below the ground line lands, hits at most one vehicle and goes.
-#include <cmath>
 #include <cstdint>
 
 #include "game.h"
@@ -34,12 +33,12 @@ static void Land(Shell& s) {
 // accumulated, with the products taken left to right and truncated.
 static void Fly(Canvas* canvas, Shell& s) {
     DrawSprite(canvas, s.x - 14, s.y - 20, SpriteAt(SPR_BALL_0 + s.frame));
-    const double a = static_cast<double>(s.angle) * PI / 180;
+    const double angle = static_cast<double>(s.angle);
     const double v = s.power;
     const double t = s.t;
-    const int32_t dx = static_cast<int32_t>(std::cos(a) * v * t);
+    const int32_t dx = static_cast<int32_t>(CosDegrees(angle) * v * t);
     s.x = s.toRight ? s.x0 + dx : s.x0 - dx;
-    const int32_t dy = static_cast<int32_t>(std::sin(a) * t * v - t * 10 * t);
+    const int32_t dy = static_cast<int32_t>(SinDegrees(angle) * t * v - t * 10 * t);
     s.y = s.y0 - dy;
     s.t = t + 0.05;
     s.frame++;

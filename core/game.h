@@ -177,6 +177,11 @@ void UpdateStage();
 // The spawn period of a stage index a (stage a + 1), never below the floor.
 int32_t SpawnPeriodForBand(int32_t band);
 
+// cos and sin of an angle in degrees, the same bits on every machine for the
+// cannon's whole degrees 0 to 90.
+double CosDegrees(double degrees);
+double SinDegrees(double degrees);
+
 // The game's own random generator: a 15-bit linear congruential generator.
 void SeedRandom(uint32_t seed);
 int32_t NextRandom();
