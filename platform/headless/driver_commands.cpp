@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <istream>
 #include <sstream>
 #include <vector>
 
@@ -17,7 +18,9 @@
 
 namespace {
 
-void (*noticeLoop)() = nullptr;
+// What is left of a `tick N` that the game-over notice cut short: the script
+// goes on inside the notice, and the rest runs once it is closed.
+int64_t heldTicks = 0;
 
 enum class Kind { Int, Double, Bool };
 
@@ -169,12 +172,14 @@ void PressKey(int vk) {
     OnKeyDown(vk);
 }
 
-// A tick that opens the notice runs the script's next lines inside it, as the
-// desktop's box waits for the player, and goes on once it is closed.
-void Tick() {
-    const bool wasOpen = gameNoticeOpen;
-    HeadlessTick();
-    if (!wasOpen && gameNoticeOpen && noticeLoop != nullptr) noticeLoop();
+// Runs held ticks until they are done or one opens the notice; the script's
+// next lines then run inside the notice, as the desktop's box waits for the
+// player, and the rest follows once it is closed.
+void RunHeldTicks() {
+    while (heldTicks > 0 && !gameNoticeOpen) {
+        heldTicks--;
+        HeadlessTick();
+    }
 }
 
 template <typename T, size_t N>
@@ -203,8 +208,25 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
 
 }  // namespace
 
-void SetNoticeLoop(void (*loop)()) {
-    noticeLoop = loop;
+int RunScript(std::istream& in, std::string* error) {
+    heldTicks = 0;
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        lineNumber++;
+        std::string why;
+        const CommandResult r = RunCommandLine(line, &why);
+        if (r == CommandResult::Error) {
+            *error = "line " + std::to_string(lineNumber) + ": " + why;
+            return 2;
+        }
+        if (r == CommandResult::Close) {
+            GameDestroy();
+            return 0;
+        }
+        RunHeldTicks();
+    }
+    // The input ended, possibly with the notice still open.
+    return 0;
 }
 
 std::string StateJson() {
@@ -252,7 +274,13 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             *error = "tick takes one optional count, a whole number of 0 or more";
             return CommandResult::Error;
         }
-        for (int32_t i = 0; i < n; i++) Tick();
+        if (gameNoticeOpen) {
+            // Inside the notice the clock runs on; only a key press closes it.
+            for (int32_t i = 0; i < n; i++) HeadlessTick();
+        } else {
+            heldTicks = n;
+            RunHeldTicks();
+        }
         return CommandResult::Ok;
     }
     if (cmd == "state" && words.size() == 1) {
