@@ -1,8 +1,10 @@
-# The shared pieces the browser build stands on, tested natively: the cannon's
+# The shared pieces the browser build stands on, tested natively: the
+# driver's number text made without std::to_chars, the cannon's
 # trigonometry that must match to the bit, the score kept as text, and the
 # glyph atlas. The browser tests themselves run from tests/web/run.sh.
 add_executable(tolvenar_web_shared_tests
   web/glyph_atlas_test.cpp
+  web/number_text_test.cpp
   web/score_text_test.cpp
   web/trig_test.cpp
 )

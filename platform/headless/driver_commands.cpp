@@ -11,6 +11,7 @@
 #include "game.h"
 #include "game_clock.h"
 #include "headless.h"
+#include "number_text.h"
 #include "platform.h"
 #include "png_write.h"
 #include "resources.h"
@@ -68,13 +69,6 @@ const Field* FindField(const Field (&fields)[N], const std::string& name) {
     return nullptr;
 }
 
-void AppendDouble(std::string& out, double v) {
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    (void)ec;
-    out.append(buf, p);
-}
-
 void AppendField(std::string& out, const void* record, const Field& f) {
     const char* at = static_cast<const char*>(record) + f.offset;
     out += '"';
@@ -82,7 +76,7 @@ void AppendField(std::string& out, const void* record, const Field& f) {
     out += "\":";
     switch (f.kind) {
     case Kind::Int: out += std::to_string(*reinterpret_cast<const int32_t*>(at)); break;
-    case Kind::Double: AppendDouble(out, *reinterpret_cast<const double*>(at)); break;
+    case Kind::Double: AppendShortest(out, *reinterpret_cast<const double*>(at)); break;
     case Kind::Bool: out += *reinterpret_cast<const bool*>(at) ? "true" : "false"; break;
     }
 }
@@ -122,13 +116,8 @@ bool ParseValue(const Field& f, const std::string& s, void* record) {
     switch (f.kind) {
     case Kind::Int:
         return ParseInt(s, reinterpret_cast<int32_t*>(at));
-    case Kind::Double: {
-        double v;
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return false;
-        *reinterpret_cast<double*>(at) = v;
-        return true;
-    }
+    case Kind::Double:
+        return ParseDouble(s, reinterpret_cast<double*>(at));
     case Kind::Bool:
         if (s == "1" || s == "true") {
             *reinterpret_cast<bool*>(at) = true;
