@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing Tolvenar need.
 # Quick when everything is there: apt only runs for packages that are missing.
+#   tools/install-deps.sh          the desktop game, its tools and tests
+#   tools/install-deps.sh --web    those, and the browser build and its tests
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,17 @@ PACKAGES=(
   fonts-unfonts-core fonts-nanum timgm6mb-soundfont
   xvfb xauth xdotool x11-utils imagemagick sox valgrind
 )
+
+# The browser build (tools/build-web.sh) and its tests (tests/web/run.sh):
+# Emscripten, FluidSynth and oggenc for the music, Chromium to test in.
+# puppeteer-core comes from npm (tests/web/package-lock.json).
+WEB_PACKAGES=(
+  emscripten fluidsynth vorbis-tools chromium
+)
+if [ "${1:-}" = --web ]; then
+  PACKAGES+=("${WEB_PACKAGES[@]}")
+  command -v npm >/dev/null || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
