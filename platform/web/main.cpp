@@ -52,8 +52,7 @@ void MarkRepaint() {
 }
 
 // Canvas pixels are 0x00RRGGBB; the page's ImageData wants R, G, B, A bytes.
-void PresentIfAsked() {
-    if (!repaint || gameNoticeOpen) return;
+void Present() {
     repaint = false;
     const Canvas* c = BackBuffer();
     const int n = c->width * c->height;
@@ -62,6 +61,11 @@ void PresentIfAsked() {
         rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     }
     PagePresent(reinterpret_cast<const uint8_t*>(rgba), n * 4, ticks);
+}
+
+// The frame the notice holds stays on screen until it is closed.
+void PresentIfAsked() {
+    if (repaint && !gameNoticeOpen) Present();
 }
 
 int main() {
@@ -111,6 +115,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tolvenar_test_value(int which) {
     case 7: return gameNoticeOpen ? 1 : 0;
     case 8: return game.holdRight ? 1 : 0;
     case 9: return static_cast<int>(mergedPeriods);
+    case 10: return static_cast<int>(game.angle);
+    case 11: return count(enemies);
     default: return -1;
     }
 }

@@ -19,7 +19,10 @@ void RequestRepaint() {
     MarkRepaint();
 }
 
+// The box sits on the frame the game over is drawing (the final lives and
+// the restart prompt), which is shown now and held until the box closes.
 void ShowNotice(const char* text, const char* caption) {
+    Present();
     NoticeOpened();
     PageShowNotice(text, caption);
 }

@@ -7,7 +7,9 @@
 #include <string>
 
 // ---- the loop (main.cpp) ----
-// Shows the back buffer if the game asked for a repaint and no notice holds it.
+// Shows the back buffer.
+void Present();
+// Shows it if the game asked for a repaint and no notice holds the frame.
 void PresentIfAsked();
 void MarkRepaint();
 

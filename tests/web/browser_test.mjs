@@ -19,7 +19,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvenar-web-'));
 
 // The game's state as the page's test hook numbers it (platform/web/main.cpp).
 const FIELDS = { running: 0, cannonX: 1, score: 2, highScore: 3, life: 4, shells: 5, effects: 6, notice: 7, holdRight: 8,
-  merged: 9 };
+  merged: 9, angle: 10, enemies: 11 };
 
 let server;
 let base;
@@ -173,19 +173,24 @@ test('Enter starts, Right moves the cannon, Space fires with its sound, arrows d
   const x1 = await value(page, 'cannonX');
   await new Promise((r) => setTimeout(r, 200));
   assert.equal(await value(page, 'cannonX'), x1, 'the cannon stops when Right is released');
-  await shot(page, 'play.png');
 
+  // Raised to about 75 degrees, the ball comes down in sight.
+  await page.keyboard.down('ArrowUp');
+  await waitFor(page, 'angle', (a) => a >= 75);
+  await page.keyboard.up('ArrowUp');
   const effects = await page.evaluate(() => window.tolvenarPage.audio.effects);
   await page.keyboard.press('Space');
   await waitFor(page, 'shells', (n) => n >= 1);
   assert.ok(await page.evaluate(() => window.tolvenarPage.audio.effects) > effects, 'the shot is heard');
-  // The ball comes down and bursts.
   await waitFor(page, 'effects', (n) => n >= 1, 15000);
   await shot(page, 'explosion.png');
+  await waitFor(page, 'enemies', (n) => n >= 1, 15000);
+  await new Promise((r) => setTimeout(r, 1000));
+  await shot(page, 'play.png');
 
   await page.keyboard.press('ArrowDown');
   assert.deepEqual(await page.evaluate(() => window.prevented),
-    { Enter: false, ArrowRight: true, ' ': true, ArrowDown: true });
+    { Enter: false, ArrowRight: true, ArrowUp: true, ' ': true, ArrowDown: true });
   assert.deepEqual(messages.errors, []);
   await context.close();
 });
@@ -226,6 +231,10 @@ test('game over shows the notice, Enter closes it, and the high score survives a
     n.querySelector('#notice-text').textContent, n.querySelector('button').textContent]), ['알림', '패배했습니다.', 'OK']);
   assert.equal(await value(page, 'notice'), 1);
   await shot(page, 'notice.png');
+  // Behind it, the game-over frame: the last life gone and the restart prompt.
+  const script = 'tick\ntap enter\ntick 3\nset score 4321\nset highScore 4321\nset life 1\n' +
+    'enemy 0 x=928 y=269 type=0 speed=3 fromLeft=1 active=1\ntick';
+  assert.deepEqual(await compareCanvas(page, nativeFrame(script, path.join(work, 'over'))), { differ: 0, first: -1 });
   // Keys under the notice do not reach the game; Enter's release closes it.
   await page.keyboard.press('Enter');
   await page.waitForSelector('#notice', { hidden: true });
