@@ -279,18 +279,19 @@ test('a page that cannot store plays on and says so once', async () => {
 
 // A 60 Hz display calls back slower than the game's 64 Hz: the page steps
 // the periods in between rather than merging them. A stall (a busy machine)
-// merges periods, as it should, so the rate is read over one-second windows
-// and every window without a merge must show 64 steps a second.
+// merges periods, as it should, so the rate is read over two-second windows
+// and every window without a merge must show 64 steps a second (give or take
+// the periods a late frame catches up at a window's edge).
 test('the clock steps 64 times a second', async () => {
   const { page, context } = await openGame();
   await page.keyboard.press('Enter');
   const quiet = [];
-  for (let i = 0; i < 10 && quiet.length < 2; i++) {
+  for (let i = 0; i < 6 && quiet.length < 2; i++) {
     const w = await page.evaluate(async () => {
       const t0 = performance.now();
       const n0 = window.tolvenarPage.stats.ticks;
       const merged0 = Module._tolvenar_test_value(9);
-      await new Promise((r) => setTimeout(r, 1000));
+      await new Promise((r) => setTimeout(r, 2000));
       const seconds = (performance.now() - t0) / 1000;
       return { rate: (window.tolvenarPage.stats.ticks - n0) / seconds, merged: Module._tolvenar_test_value(9) - merged0 };
     });
@@ -298,7 +299,22 @@ test('the clock steps 64 times a second', async () => {
   }
   console.log(`# ticks per second in windows without a stall: ${quiet.map((r) => r.toFixed(2)).join(', ')}`);
   assert.ok(quiet.length > 0, 'every window had a stall');
-  for (const rate of quiet) assert.ok(rate > 62.5 && rate < 65.5, `${rate} ticks per second`);
+  for (const rate of quiet) assert.ok(rate > 62 && rate < 66, `${rate} ticks per second`);
+
+  // A second without animation frames (a hidden tab, a stall) is one step on
+  // return, not a burst of 64.
+  const stall = await page.evaluate(async () => {
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    await frame();
+    const before = { ticks: window.tolvenarPage.stats.ticks, merged: Module._tolvenar_test_value(9) };
+    const until = performance.now() + 1000;
+    while (performance.now() < until) { /* the page is stuck */ }
+    await frame();
+    await frame();
+    return { ticks: window.tolvenarPage.stats.ticks - before.ticks, merged: Module._tolvenar_test_value(9) - before.merged };
+  });
+  assert.ok(stall.ticks <= 3, `${stall.ticks} steps after the stall`);
+  assert.ok(stall.merged >= 55, `${stall.merged} periods merged`);
   await context.close();
 });
 
