@@ -38,8 +38,9 @@
   fullscreen.addEventListener('click', function () {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(function (e) { tellOnce('fullscreen', 'no full screen: ' + e.message); });
+    } else if (document.documentElement.requestFullscreen) {
+      // The whole page, so the button is there to come back.
+      document.documentElement.requestFullscreen().catch(function (e) { tellOnce('fullscreen', 'no full screen: ' + e.message); });
     }
     fullscreen.blur();  // Enter and Space are the game's, not the button's
   });

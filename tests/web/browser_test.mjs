@@ -144,12 +144,18 @@ test('the page loads without a console error and shows the desktop\'s first fram
   await context.close();
 });
 
-test('the canvas takes the largest whole-number scale that fits', async () => {
+test('the canvas takes the largest whole-number scale that fits; full screen', async () => {
   const { page, context } = await openGame();
   for (const [w, h, scale] of [[1000, 480, 1], [2000, 900, 2], [3000, 1300, 3], [900, 400, 1]]) {
     await page.setViewport({ width: w, height: h });
     await page.waitForFunction((s) => document.getElementById('screen').style.width === `${953 * s}px`, {}, scale);
   }
+  // The button goes full screen and back, and leaves the keys to the game.
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+  assert.equal(await page.evaluate(() => document.activeElement.id), '');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === null);
   await context.close();
 });
 
