@@ -16,4 +16,7 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE desktop
 
+# The browser version in headless Chromium (TOLVENAR_SKIP_WEB=1 skips it).
+tests/web/run.sh
+
 echo "All tests passed."

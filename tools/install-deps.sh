@@ -4,6 +4,7 @@
 #   tools/install-deps.sh [PURPOSE...]
 #     play   building and playing (the default)
 #     test   play, and what the tests and the Debian package add
+#     web    the browser build and its tests
 #
 # Quick when everything is there: apt only runs for packages that are missing.
 set -euo pipefail
@@ -26,6 +27,14 @@ deps_test() {
     xvfb xauth xdotool x11-utils imagemagick sox valgrind
     desktop-file-utils appstream dpkg-dev file man-db
   )
+}
+
+# The browser build (tools/build-web.sh) and its tests (tests/web/run.sh):
+# Emscripten, FluidSynth and oggenc for the music, Chromium to test in.
+# puppeteer-core comes from npm (tests/web/package-lock.json).
+deps_web() {
+  PACKAGES+=(emscripten fluidsynth vorbis-tools chromium)
+  command -v npm >/dev/null || PACKAGES+=(npm)
 }
 
 for purpose in "${@:-play}"; do
