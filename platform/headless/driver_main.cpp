@@ -1,6 +1,9 @@
 // tolvenar-headless: plays the game from a script of key presses and clock
 // ticks, and prints its state and what it did. Scenario tests and bug reports
 // are written against this interface.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
@@ -19,13 +22,24 @@ namespace {
 
 const char* const kUsage =
     "usage: tolvenar-headless [--seed N] [--data-dir DIR] [SCRIPT]\n"
-    "Plays Tolvenar without a window, from SCRIPT or standard input.\n";
+    "Plays Tolvenar without a window, from SCRIPT or standard input.\n"
+    "  --seed N        seed the random generator with N (0-4294967295) instead of the time\n"
+    "  --data-dir DIR  keep the high score in DIR/HighScore.ini; without it the high\n"
+    "                  score starts at 0 and is kept in memory only, never written\n";
 
 std::istream* input = nullptr;
 int lineNumber = 0;
 
+// Output that could not be written is a failed run, whatever the script did.
+void CheckOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    const int err = errno;
+    std::fprintf(stderr, "tolvenar-headless: cannot write to standard output: %s\n", std::strerror(err));
+    std::exit(1);
+}
+
 [[noreturn]] void Finish() {
-    std::fflush(stdout);
+    CheckOutput();
     std::exit(0);
 }
 
@@ -46,7 +60,13 @@ void RunCommands(bool untilNoticeCloses) {
             GameDestroy();
             Finish();
         }
+        if (std::ferror(stdout)) CheckOutput();
         if (untilNoticeCloses && !gameNoticeOpen) return;
+    }
+    if (input->bad()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "tolvenar-headless: cannot read the script after line %d\n", lineNumber);
+        std::exit(2);
     }
     // The input ended, possibly with the notice still open.
     Finish();
@@ -71,7 +91,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
-            return 0;
+            Finish();
         } else if (arg == "--seed" && i + 1 < argc) {
             if (!ParseSeed(argv[++i], &config.seed)) {
                 std::fprintf(stderr, "tolvenar-headless: --seed needs a number from 0 to 4294967295, not '%s'\n", argv[i]);
@@ -80,6 +100,10 @@ int main(int argc, char** argv) {
             config.haveSeed = true;
         } else if (arg == "--data-dir" && i + 1 < argc) {
             config.dataDir = argv[++i];
+            if (config.dataDir.empty()) {
+                std::fprintf(stderr, "tolvenar-headless: --data-dir needs a folder; leave it out to keep the score in memory\n");
+                return 2;
+            }
         } else if (!arg.empty() && arg[0] != '-' && script == nullptr) {
             script = argv[i];
         } else {
@@ -90,6 +114,11 @@ int main(int argc, char** argv) {
 
     std::ifstream file;
     if (script != nullptr) {
+        struct stat st;
+        if (stat(script, &st) == 0 && S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "tolvenar-headless: the script '%s' is a folder\n", script);
+            return 2;
+        }
         file.open(script);
         if (!file) {
             std::fprintf(stderr, "tolvenar-headless: cannot open script '%s'\n", script);
