@@ -1,11 +1,12 @@
-# The game's own tests: the timer table, the score store, and the game played
-# in-process and through tolvenar-headless.
+# The game's own tests: the timer table, the score store and its keeper, and
+# the game played in-process and through tolvenar-headless.
 add_executable(tolvenar_game_tests
   clock_test.cpp
   controls_test.cpp
   driver_test.cpp
   game_inprocess_test.cpp
   play_test.cpp
+  score_keeper_test.cpp
   score_store_test.cpp
   timers_test.cpp
 )

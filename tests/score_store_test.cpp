@@ -404,7 +404,9 @@ TEST(ScoreStore, ALargeFileIsSavedInConstantMemory) {
     close(pipeFds[0]);
     close(pipeFds[1]);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#if !defined(__SANITIZE_ADDRESS__)  // whose allocator holds on to freed memory
     EXPECT_LT(grewKb, 4096) << "a save of a 24 MB file grew the process by " << grewKb << " KB";
+#endif
     big.replace(big.find("Score=5"), 7, "Score=9");
     EXPECT_TRUE(ReadFile(File(d)) == big);
 }
