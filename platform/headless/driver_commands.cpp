@@ -25,41 +25,74 @@ int64_t heldTicks = 0;
 
 enum class Kind { Int, Double, Bool };
 
+// A field a script may set, and the values it takes: those the game itself
+// can give it, with room around the field for coordinates. Anything else
+// (a NaN, 1e308, a coordinate near 2^31) would only test the game on values
+// it never meets, and could overflow its arithmetic.
 struct Field {
     const char* name;
     Kind kind;
     size_t offset;
+    double min;
+    double max;
 };
 
-#define FIELD(T, f, k) Field{#f, Kind::k, offsetof(T, f)}
+// Places: the canvas and a good margin around it.
+constexpr double COORD = 5000;
+
+#define FIELD(T, f, k, lo, hi) Field{#f, Kind::k, offsetof(T, f), lo, hi}
+#define FLAG(T, f) Field{#f, Kind::Bool, offsetof(T, f), 0, 1}
 
 const Field kStateFields[] = {
-    FIELD(GameState, cannonX, Int),      FIELD(GameState, cannonY, Int),
-    FIELD(GameState, angle, Double),     FIELD(GameState, facingLeft, Bool),
-    FIELD(GameState, facingRight, Bool), FIELD(GameState, holdLeft, Bool),
-    FIELD(GameState, holdRight, Bool),   FIELD(GameState, holdUp, Bool),
-    FIELD(GameState, holdDown, Bool),    FIELD(GameState, running, Bool),
-    FIELD(GameState, gameOverShown, Bool), FIELD(GameState, score, Int),
-    FIELD(GameState, highScore, Int),    FIELD(GameState, life, Int),
-    FIELD(GameState, stage, Int),        FIELD(GameState, spawnInterval, Int),
-    FIELD(GameState, barrelTipX, Double), FIELD(GameState, barrelTipY, Double),
+    FIELD(GameState, cannonX, Int, -COORD, COORD),
+    FIELD(GameState, cannonY, Int, -COORD, COORD),
+    FIELD(GameState, angle, Double, ANGLE_MIN, ANGLE_MAX),
+    FLAG(GameState, facingLeft),
+    FLAG(GameState, facingRight),
+    FLAG(GameState, holdLeft),
+    FLAG(GameState, holdRight),
+    FLAG(GameState, holdUp),
+    FLAG(GameState, holdDown),
+    FLAG(GameState, running),
+    FLAG(GameState, gameOverShown),
+    FIELD(GameState, score, Int, 0, INT32_MAX),
+    FIELD(GameState, highScore, Int, INT32_MIN, INT32_MAX),  // a score file may hold any
+    FIELD(GameState, life, Int, 0, START_LIFE),
+    FIELD(GameState, stage, Int, 1, 100),
+    FIELD(GameState, spawnInterval, Int, SPAWN_FLOOR, START_SPAWN_INTERVAL),
+    FIELD(GameState, barrelTipX, Double, -COORD, COORD),
+    FIELD(GameState, barrelTipY, Double, -COORD, COORD),
 };
 const Field kEnemyFields[] = {
-    FIELD(Enemy, x, Int), FIELD(Enemy, y, Int), FIELD(Enemy, type, Int),
-    FIELD(Enemy, speed, Int), FIELD(Enemy, fromLeft, Bool), FIELD(Enemy, active, Bool),
+    FIELD(Enemy, x, Int, -COORD, COORD),
+    FIELD(Enemy, y, Int, -COORD, COORD),
+    FIELD(Enemy, type, Int, 0, 9),
+    FIELD(Enemy, speed, Int, 0, 2),  // 0 parks a vehicle
+    FLAG(Enemy, fromLeft),
+    FLAG(Enemy, active),
 };
 const Field kShellFields[] = {
-    FIELD(Shell, x0, Int), FIELD(Shell, y0, Int), FIELD(Shell, x, Int),
-    FIELD(Shell, y, Int), FIELD(Shell, power, Int), FIELD(Shell, angle, Int),
-    FIELD(Shell, frame, Int), FIELD(Shell, t, Double), FIELD(Shell, toRight, Bool),
-    FIELD(Shell, active, Bool),
+    FIELD(Shell, x0, Int, -COORD, COORD),
+    FIELD(Shell, y0, Int, -COORD, COORD),
+    FIELD(Shell, x, Int, -COORD, COORD),
+    FIELD(Shell, y, Int, -COORD, COORD),
+    FIELD(Shell, power, Int, 0, SHELL_POWER),
+    FIELD(Shell, angle, Int, ANGLE_MIN, ANGLE_MAX),
+    FIELD(Shell, frame, Int, 0, 3),
+    FIELD(Shell, t, Double, 0, 20),  // a ball shot straight up lands before t = 10.3
+    FLAG(Shell, toRight),
+    FLAG(Shell, active),
 };
 const Field kEffectFields[] = {
-    FIELD(Effect, x, Int), FIELD(Effect, y, Int), FIELD(Effect, frame, Int),
-    FIELD(Effect, kind, Int), FIELD(Effect, active, Bool),
+    FIELD(Effect, x, Int, -COORD, COORD),
+    FIELD(Effect, y, Int, -COORD, COORD),
+    FIELD(Effect, frame, Int, 0, EFFECT_DESTROYED_TICKS - 1),
+    FIELD(Effect, kind, Int, EFFECT_DESTROYED, EFFECT_IMPACT),
+    FLAG(Effect, active),
 };
 
 #undef FIELD
+#undef FLAG
 
 template <size_t N>
 const Field* FindField(const Field (&fields)[N], const std::string& name) {
@@ -67,6 +100,32 @@ const Field* FindField(const Field (&fields)[N], const std::string& name) {
         if (name == f.name) return &f;
     }
     return nullptr;
+}
+
+// Script text in a message: cut short and with control bytes escaped, so
+// that a long or binary line gives one readable line.
+std::string Quoted(const std::string& text) {
+    constexpr size_t kShown = 80;
+    std::string out = "'";
+    size_t i = 0;
+    for (; i < text.size() && i < kShown; i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    // Never cut a UTF-8 character in two.
+    while (i < text.size() && out.size() > 1 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+        out.pop_back();
+        i--;
+    }
+    out += "'";
+    if (i < text.size()) out += " (" + std::to_string(text.size()) + " bytes, cut)";
+    return out;
 }
 
 void AppendField(std::string& out, const void* record, const Field& f) {
@@ -111,13 +170,35 @@ bool ParseInt(const std::string& s, int32_t* v) {
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
+std::string Number(double v) {
+    std::string out;
+    AppendShortest(out, v);
+    return out;
+}
+
+// What a field takes, for the message when a value is refused.
+std::string Takes(const Field& f) {
+    if (f.kind == Kind::Bool) return "0, 1, false or true";
+    return (f.kind == Kind::Int ? "a whole number from " : "a number from ") + Number(f.min) + " to " + Number(f.max);
+}
+
 bool ParseValue(const Field& f, const std::string& s, void* record) {
     char* at = static_cast<char*>(record) + f.offset;
     switch (f.kind) {
-    case Kind::Int:
-        return ParseInt(s, reinterpret_cast<int32_t*>(at));
-    case Kind::Double:
-        return ParseDouble(s, reinterpret_cast<double*>(at));
+    case Kind::Int: {
+        int32_t v;
+        if (!ParseInt(s, &v) || v < f.min || v > f.max) return false;
+        *reinterpret_cast<int32_t*>(at) = v;
+        return true;
+    }
+    case Kind::Double: {
+        double v;
+        if (!ParseDouble(s, &v)) return false;
+        // NaN fails both comparisons, so it is refused with the infinities.
+        if (!(v >= f.min && v <= f.max)) return false;
+        *reinterpret_cast<double*>(at) = v;
+        return true;
+    }
     case Kind::Bool:
         if (s == "1" || s == "true") {
             *reinterpret_cast<bool*>(at) = true;
@@ -183,11 +264,11 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
         const size_t eq = words[i].find('=');
         const Field* f = eq == std::string::npos ? nullptr : FindField(fields, words[i].substr(0, eq));
         if (f == nullptr) {
-            *error = "unknown " + words[0] + " field in '" + words[i] + "'";
+            *error = "unknown " + words[0] + " field in " + Quoted(words[i]);
             return false;
         }
         if (!ParseValue(*f, words[i].substr(eq + 1), &record)) {
-            *error = "bad value in '" + words[i] + "'";
+            *error = "bad value in " + Quoted(words[i]) + ": " + f->name + " takes " + Takes(*f);
             return false;
         }
     }
@@ -213,6 +294,12 @@ int RunScript(std::istream& in, std::string* error) {
             return 0;
         }
         RunHeldTicks();
+        // A run whose output is lost is over; main says why.
+        if (std::ferror(stdout)) return 1;
+    }
+    if (in.bad()) {
+        *error = "cannot read the script after line " + std::to_string(lineNumber);
+        return 2;
     }
     // The input ended, possibly with the notice still open.
     return 0;
@@ -292,7 +379,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         }
         GameState copy = game;
         if (!ParseValue(*f, words[2], &copy)) {
-            *error = "bad value '" + words[2] + "' for " + words[1];
+            *error = "bad value " + Quoted(words[2]) + " for " + words[1] + ": it takes " + Takes(*f);
             return CommandResult::Error;
         }
         game = copy;
@@ -329,6 +416,6 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         return WriteFileBytes(words[2].c_str(), res.data, res.size, error) ? CommandResult::Ok : CommandResult::Error;
     }
 
-    *error = "unknown command '" + line + "'";
+    *error = "unknown command " + Quoted(line);
     return CommandResult::Error;
 }
