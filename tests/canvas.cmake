@@ -16,10 +16,14 @@ set_tests_properties(canvas.TextWithoutAnyFont PROPERTIES ENVIRONMENT "FONTCONFI
 # Our blitter against SDL2's RLE colour-key blit and a memcpy floor; run it
 # by hand for timings, or under callgrind with --count=WAY (see its header).
 # The pixel check that all three agree is a test.
-find_package(SDL2 CONFIG REQUIRED)
-add_executable(tolvenar_blit_bench bench/blit_bench.cpp)
-target_link_libraries(tolvenar_blit_bench PRIVATE tolvenar_platform_common SDL2::SDL2 benchmark::benchmark)
-add_test(NAME canvas.BlitterMatchesSdlAndTheCopy COMMAND tolvenar_blit_bench --check)
+# Beside them, the game's real frame with the same objects and its present step.
+if(TARGET tolvenar_desktop_logic)
+  find_package(SDL2 CONFIG REQUIRED)
+  add_executable(tolvenar_blit_bench bench/blit_bench.cpp)
+  target_link_libraries(tolvenar_blit_bench PRIVATE tolvenar_headless_backend tolvenar_desktop_logic
+    SDL2::SDL2 benchmark::benchmark)
+  add_test(NAME canvas.BlitterMatchesSdlAndTheCopy COMMAND tolvenar_blit_bench --check)
+endif()
 
 # The driver's frame, sprite and wave exports.
 add_executable(tolvenar_canvas_commands_tests canvas_commands_test.cpp)

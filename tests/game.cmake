@@ -16,6 +16,9 @@ target_link_libraries(tolvenar_game_tests PRIVATE tolvenar_headless_backend tolv
 add_dependencies(tolvenar_game_tests tolvenar-headless)
 gtest_discover_tests(tolvenar_game_tests DISCOVERY_TIMEOUT 60)
 
-# Not a test: run it by hand, and under callgrind for instruction counts.
-add_executable(tolvenar_game_bench game_bench.cpp)
-target_link_libraries(tolvenar_game_bench PRIVATE tolvenar_headless_backend benchmark::benchmark)
+# Not a test: run it by hand, and under callgrind for instruction counts
+# (tests/bench/callgrind.sh). Its present step is the desktop program's.
+if(TARGET tolvenar_desktop_logic)
+  add_executable(tolvenar_game_bench game_bench.cpp)
+  target_link_libraries(tolvenar_game_bench PRIVATE tolvenar_headless_backend tolvenar_desktop_logic benchmark::benchmark)
+endif()

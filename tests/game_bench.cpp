@@ -1,10 +1,38 @@
-// Cost of one whole frame: the busiest field the pools allow, and a typical one.
+// What one frame of the game costs, on a typical field (4 vehicles, 3 balls,
+// 2 explosions) and on the busiest the pools allow (200 of each):
+//
+//   FrameTick/...     the core's frame alone: the game drawing into the back
+//                     buffer and moving everything one step
+//   FramePresent/...  that, then the present step as the desktop does it:
+//                     the frame copied into a surface of the window's size and
+//                     pixel format (no display, so not the X server's own copy)
+//
+// each with warm caches (frames back to back) and cold ones (a buffer larger
+// than the last-level cache is read between frames, outside the timing).
+//
+//   tolvenar_game_bench                       Google Benchmark timings
+//   tolvenar_game_bench --count=FIELD:PART [--frames=N]
+//       FIELD is typical or full, PART frame or present: N frames (100) with
+//       callgrind collecting only around that part of each, e.g.
+//       GLIBC_TUNABLES=glibc.cpu.x86_rep_movsb_threshold=0x1000000000
+//       valgrind --tool=callgrind --collect-atstart=no tolvenar_game_bench --count=typical:frame
+//       (tests/bench/callgrind.sh runs them all).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "canvas.h"
+#include "frame_copy.h"
 #include "game.h"
 #include "headless.h"
+#include "platform.h"
 
 namespace {
 
@@ -16,7 +44,6 @@ void Start(int vehicles, int balls, int explosions) {
     HeadlessConfig config;
     config.haveSeed = true;
     config.seed = 1;
-    config.dataDir = "/tmp/tolvenar-bench";
     HeadlessInit(config);
     GameCreate();
     OnKeyDown(VK_RETURN);
@@ -39,30 +66,142 @@ void Start(int vehicles, int balls, int explosions) {
     std::memcpy(savedEffects, effects, sizeof effects);
 }
 
-void Frame(benchmark::State& state) {
-    for (auto _ : state) {
-        // Put the field back as it was; a copy of 600 small records.
-        std::memcpy(enemies, savedEnemies, sizeof enemies);
-        std::memcpy(shells, savedShells, sizeof shells);
-        std::memcpy(effects, savedEffects, sizeof effects);
-        FrameTick();
-        benchmark::ClobberMemory();
+void StartField(const std::string& field) {
+    if (field == "full") {
+        Start(POOL_SIZE, POOL_SIZE, POOL_SIZE);
+    } else {
+        Start(4, 3, 2);
     }
 }
 
-void FullPools(benchmark::State& state) {
-    Start(POOL_SIZE, POOL_SIZE, POOL_SIZE);
-    Frame(state);
+// Puts the field back as it was; a copy of 600 small records.
+void Restore() {
+    std::memcpy(enemies, savedEnemies, sizeof enemies);
+    std::memcpy(shells, savedShells, sizeof shells);
+    std::memcpy(effects, savedEffects, sizeof effects);
 }
 
-void TypicalField(benchmark::State& state) {
-    Start(4, 3, 2);
-    Frame(state);
+// A surface like the X11 window surface on a 24-bit display.
+SDL_Surface* WindowLikeSurface() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, CANVAS_WIDTH, CANVAS_HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
+    if (s == nullptr) {
+        std::fprintf(stderr, "game_bench: SDL: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    return s;
 }
 
-BENCHMARK(FullPools)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TypicalField)->Unit(benchmark::kMicrosecond);
+// Reading a buffer larger than the last-level cache pushes the frame's
+// pictures, canvas and records out of it. Machines report their cache in
+// odd ways (a virtual machine may report the whole package's), so the size
+// is twice the reported one, at least 64 MB and at most 1 GB.
+std::vector<unsigned char>& FlushBuffer() {
+    static std::vector<unsigned char> buffer;
+    if (buffer.empty()) {
+        long llc = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        if (llc <= 0) llc = sysconf(_SC_LEVEL2_CACHE_SIZE);
+        size_t size = llc > 0 ? 2 * static_cast<size_t>(llc) : 0;
+        if (size < (size_t{64} << 20)) size = size_t{64} << 20;
+        if (size > (size_t{1} << 30)) size = size_t{1} << 30;
+        buffer.assign(size, 1);
+    }
+    return buffer;
+}
+
+void FlushCaches() {
+    std::vector<unsigned char>& buffer = FlushBuffer();
+    unsigned sum = 0;
+    for (size_t i = 0; i < buffer.size(); i += 64) sum += buffer[i];
+    benchmark::DoNotOptimize(sum);
+}
+
+enum class Part { Frame, FramePresent };
+
+void Run(benchmark::State& state, const char* field, Part part, bool cold) {
+    StartField(field);
+    SDL_Surface* surface = WindowLikeSurface();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore();
+        if (cold) FlushCaches();
+        state.ResumeTiming();
+        FrameTick();
+        if (part == Part::FramePresent) CopyFrameToSurface(BackBuffer(), surface);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(surface);
+}
+
+// Cold frames wait for the flush, which the timing leaves out but the clock
+// does not: a fixed number of them keeps the run short.
+constexpr int COLD_FRAMES = 40;
+
+#define FRAME_BENCH(name, field, part)                                                                  \
+    void name##_Warm(benchmark::State& s) { Run(s, field, part, false); }                               \
+    void name##_Cold(benchmark::State& s) { Run(s, field, part, true); }                                \
+    BENCHMARK(name##_Warm)->Name(#name "/warm")->Unit(benchmark::kMicrosecond);                         \
+    BENCHMARK(name##_Cold)->Name(#name "/cold")->Unit(benchmark::kMicrosecond)->Iterations(COLD_FRAMES)
+
+FRAME_BENCH(FrameTickTypical, "typical", Part::Frame);
+FRAME_BENCH(FrameTickFullPools, "full", Part::Frame);
+FRAME_BENCH(FramePresentTypical, "typical", Part::FramePresent);
+FRAME_BENCH(FramePresentFullPools, "full", Part::FramePresent);
+
+// Runs `frames` frames with callgrind collecting only around the part asked for.
+int CountMode(const std::string& what, int frames) {
+    const size_t colon = what.find(':');
+    const std::string field = what.substr(0, colon);
+    const std::string part = colon == std::string::npos ? "" : what.substr(colon + 1);
+    if ((field != "typical" && field != "full") || (part != "frame" && part != "present")) {
+        std::fprintf(stderr, "game_bench: --count needs typical or full, then :frame or :present, not '%s'\n",
+                     what.c_str());
+        return 2;
+    }
+    StartField(field);
+    SDL_Surface* surface = WindowLikeSurface();
+    // Once untimed: the first frame lays the pictures and touches every page.
+    Restore();
+    FrameTick();
+    CopyFrameToSurface(BackBuffer(), surface);
+    for (int i = 0; i < frames; i++) {
+        Restore();
+        if (part == "frame") CALLGRIND_TOGGLE_COLLECT;
+        FrameTick();
+        if (part == "frame") CALLGRIND_TOGGLE_COLLECT;
+        if (part == "present") CALLGRIND_TOGGLE_COLLECT;
+        CopyFrameToSurface(BackBuffer(), surface);
+        if (part == "present") CALLGRIND_TOGGLE_COLLECT;
+    }
+    SDL_FreeSurface(surface);
+    std::printf("game_bench: %d frames (%s)\n", frames, what.c_str());
+    return 0;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::string count;
+    int frames = 100;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--count=", 0) == 0) {
+            count = arg.substr(8);
+        } else if (arg.rfind("--frames=", 0) == 0) {
+            frames = std::atoi(arg.c_str() + 9);
+            if (frames <= 0) {
+                std::fprintf(stderr, "game_bench: --frames needs a positive number\n");
+                return 2;
+            }
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (!count.empty()) return CountMode(count, frames);
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,15 +1,19 @@
 // The worst frame the game can draw: background, ground and 600 keyed sprites
 // (200 vehicles, 200 balls, 200 fireballs, some across the edges), composed
 // three ways: our run blitter, SDL2's RLE colour-key blit of 32-bit surfaces,
-// and a plain memcpy of the finished frame (the memory floor).
+// and a plain memcpy of the finished frame (the memory floor). Beside them,
+// the real frame with those 600 objects: the game's own FrameTick, which adds
+// the window colour where no picture is, the texts, the cannon and its lines,
+// and the present step that copies the frame into a window-format surface.
 //
 //   blit_bench                 Google Benchmark timings (after the pixel check)
-//   blit_bench --check         only the check that all three give the same pixels
+//   blit_bench --check         only the check that the three compositions give the same pixels
 //   blit_bench --count=WAY [--frames=N]
-//                              composes N frames one way (ours, sdl, memcpy) with
-//                              callgrind collecting only around them:
+//                              N frames one way (ours, sdl, memcpy, frame, present)
+//                              with callgrind collecting only around them:
 //       GLIBC_TUNABLES=glibc.cpu.x86_rep_movsb_threshold=0x1000000000
 //       valgrind --tool=callgrind --collect-atstart=no blit_bench --count=ours
+//   (tests/bench/callgrind.sh runs them all.)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -22,12 +26,13 @@
 #include <vector>
 
 #include "canvas.h"
+#include "frame_copy.h"
+#include "game.h"
+#include "headless.h"
 #include "platform.h"
 #include "resources.h"
 
 namespace {
-
-constexpr int GROUND_Y = 300;
 
 struct Placed {
     int slot;
@@ -137,7 +142,9 @@ void PlaceObjects(Scene& scene) {
         }
         const Sprite& s = scene.sprites[slot];
         if (i % 10 == 9) {
-            switch (next(4)) {
+            int edge = next(4);
+            if (kind == 1 && edge == 3) edge = 2;  // a ball that low has landed: the game draws none there
+            switch (edge) {
             case 0: x = -s.width / 2; break;
             case 1: x = CANVAS_WIDTH - s.width / 2; break;
             case 2: y = -s.height / 2; break;
@@ -218,6 +225,56 @@ struct Sdl {
     uint32_t Pixel(int x, int y) const {
         return static_cast<const uint32_t*>(target->pixels)[static_cast<size_t>(y) * (target->pitch / 4) + x];
     }
+};
+
+// 4. The game's own frame with the same objects in its pools, each drawn
+// where the scene has it (the game draws balls 14 and 20 pixels up and left
+// of their place, fireballs 20 and 30). The pools are put back before each
+// frame, which FrameTick moves on. The order of drawing is the game's
+// (explosions, vehicles, balls), so the pixels differ from the others'.
+struct GameFrame {
+    Enemy enemiesAtStart[POOL_SIZE] = {};
+    Shell shellsAtStart[POOL_SIZE] = {};
+    Effect effectsAtStart[POOL_SIZE] = {};
+    SDL_Surface* surface = nullptr;
+    explicit GameFrame(const Scene& scene) {
+        HeadlessConfig config;
+        config.haveSeed = true;
+        config.seed = 1;
+        HeadlessInit(config);
+        GameCreate();
+        OnKeyDown(VK_RETURN);
+        game.life = 1000000;
+        int vehicles = 0;
+        int balls = 0;
+        int explosions = 0;
+        for (const Placed& p : scene.objects) {
+            if (p.slot >= SPR_VEHICLE_LEFT_0 && p.slot <= SPR_VEHICLE_RIGHT_10) {
+                const bool fromLeft = p.slot >= SPR_VEHICLE_RIGHT_0;
+                const int type = p.slot - (fromLeft ? SPR_VEHICLE_RIGHT_0 : SPR_VEHICLE_LEFT_0);
+                enemiesAtStart[vehicles++] = Enemy{p.x, p.y, type, 1, fromLeft, true};
+            } else if (p.slot >= SPR_BALL_0 && p.slot <= SPR_BALL_3) {
+                const int x = p.x + 14;
+                const int y = p.y + 20;
+                shellsAtStart[balls++] = Shell{x, 276, x, y, 100, 45, p.slot - SPR_BALL_0, 0.0, true, true};
+            } else {
+                const int frame = (p.slot - SPR_FIREBALL_0) * EFFECT_TICKS_PER_SPRITE;
+                effectsAtStart[explosions++] = Effect{p.x + 20, p.y + 30, frame, EFFECT_DESTROYED, true};
+            }
+        }
+        surface = SDL_CreateRGBSurfaceWithFormat(0, CANVAS_WIDTH, CANVAS_HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
+        if (surface == nullptr) Sdl::Fail(SDL_GetError());
+    }
+    ~GameFrame() { SDL_FreeSurface(surface); }
+    GameFrame(const GameFrame&) = delete;
+    GameFrame& operator=(const GameFrame&) = delete;
+    void Compose(const Scene&) {
+        std::memcpy(enemies, enemiesAtStart, sizeof enemies);
+        std::memcpy(shells, shellsAtStart, sizeof shells);
+        std::memcpy(effects, effectsAtStart, sizeof effects);
+        FrameTick();
+    }
+    void Present() { CopyFrameToSurface(BackBuffer(), surface); }
 };
 
 // 3. The floor: the finished frame's bytes copied once.
@@ -309,6 +366,27 @@ void BM_MemcpyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFloor);
 
+void BM_GameFrame(benchmark::State& state) {
+    const Scene& scene = TheScene();
+    GameFrame frame(scene);
+    for (auto _ : state) {
+        frame.Compose(scene);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GameFrame);
+
+void BM_GameFrameAndPresent(benchmark::State& state) {
+    const Scene& scene = TheScene();
+    GameFrame frame(scene);
+    for (auto _ : state) {
+        frame.Compose(scene);
+        frame.Present();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GameFrameAndPresent);
+
 // Composes `frames` frames one way, with callgrind collecting only meanwhile.
 template <typename Way>
 void Count(Way& way, const Scene& scene, int frames) {
@@ -316,6 +394,18 @@ void Count(Way& way, const Scene& scene, int frames) {
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < frames; i++) way.Compose(scene);
     CALLGRIND_TOGGLE_COLLECT;
+}
+
+// The present step after each game frame, collected on its own.
+void CountPresent(GameFrame& frame, const Scene& scene, int frames) {
+    frame.Compose(scene);
+    frame.Present();
+    for (int i = 0; i < frames; i++) {
+        frame.Compose(scene);
+        CALLGRIND_TOGGLE_COLLECT;
+        frame.Present();
+        CALLGRIND_TOGGLE_COLLECT;
+    }
 }
 
 int CountMode(const std::string& way, int frames) {
@@ -330,8 +420,14 @@ int CountMode(const std::string& way, int frames) {
         ours.Compose(scene);
         Floor floor(ours);
         Count(floor, scene, frames);
+    } else if (way == "frame") {
+        GameFrame frame(scene);
+        Count(frame, scene, frames);
+    } else if (way == "present") {
+        GameFrame frame(scene);
+        CountPresent(frame, scene, frames);
     } else {
-        std::fprintf(stderr, "blit_bench: --count needs ours, sdl or memcpy, not '%s'\n", way.c_str());
+        std::fprintf(stderr, "blit_bench: --count needs ours, sdl, memcpy, frame or present, not '%s'\n", way.c_str());
         return 2;
     }
     std::printf("blit_bench: composed %d frames (%s)\n", frames, way.c_str());
