@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing Tolvenar need.
 # Quick when everything is there: apt only runs for packages that are missing.
+#   tools/install-deps.sh            the Linux game and its tests
+#   tools/install-deps.sh --windows  the same, plus the Windows build and Wine
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,19 @@ PACKAGES=(
   fonts-unfonts-core fonts-nanum timgm6mb-soundfont
   xvfb xauth xdotool x11-utils imagemagick sox valgrind
 )
+
+# The Windows programs: cross-built with mingw-w64, tested under Wine (about
+# 170 MB to download). The Linux group above brings the fonts and Xvfb.
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix mingw-w64-tools
+  wine wine64
+)
+
+case "${1:-}" in
+  "") ;;
+  --windows) PACKAGES+=("${WINDOWS_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [--windows]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
