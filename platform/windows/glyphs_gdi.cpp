@@ -92,30 +92,31 @@ bool FontUnits(const wchar_t* face, long* em, long* ascent, long* descent) {
 bool OpenGlyphSource(int cellHeight, int* ascent) {
     dc = CreateCompatibleDC(nullptr);
     if (dc == nullptr) return false;
+    HGDIOBJ stock = GetCurrentObject(dc, OBJ_FONT);
     wchar_t face[LF_FACESIZE] = {};
     long em = 0;
     long asc = 0;
     long desc = 0;
-    if (!FindFace(face) || !FontUnits(face, &em, &asc, &desc)) {
-        HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+    const bool found = FindFace(face);
+    HGDIOBJ probe = GetCurrentObject(dc, OBJ_FONT);  // the face found, at a trial size
+    if (found && FontUnits(face, &em, &asc, &desc)) {
+        // The largest pixel size whose cell (ascent and descent each rounded
+        // up) fits, as on Linux: UnGungseo's 970/250 per 1000 units give 24 in 30.
+        int pixels = cellHeight;
+        for (; pixels > 1; pixels--) {
+            if ((pixels * asc + em - 1) / em + (pixels * desc + em - 1) / em <= cellHeight) break;
+        }
+        const int a = static_cast<int>((pixels * asc + em - 1) / em);
+        *ascent = a > cellHeight ? cellHeight : a < 0 ? 0 : a;
+        font = MakeFont(face, -pixels);
+    }
+    SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : stock);
+    if (found) DeleteObject(probe);
+    if (font == nullptr) {
         DeleteDC(dc);
-        if (current != nullptr) DeleteObject(current);
         dc = nullptr;
         return false;
     }
-    HGDIOBJ probe = GetCurrentObject(dc, OBJ_FONT);
-    // The largest pixel size whose cell (ascent and descent each rounded up)
-    // fits, as on Linux: UnGungseo's 970/250 per 1000 units give 24 in 30.
-    int pixels = cellHeight;
-    for (; pixels > 1; pixels--) {
-        if ((pixels * asc + em - 1) / em + (pixels * desc + em - 1) / em <= cellHeight) break;
-    }
-    int a = static_cast<int>((pixels * asc + em - 1) / em);
-    *ascent = a > cellHeight ? cellHeight : a < 0 ? 0 : a;
-    font = MakeFont(face, -pixels);
-    if (font == nullptr) return false;
-    SelectObject(dc, font);
-    DeleteObject(probe);
     return true;
 }
 

@@ -1,6 +1,5 @@
 // tolvenar.exe: the game in a window of its own, with sound and music.
 #include <windows.h>
-#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 
@@ -16,12 +15,12 @@ HINSTANCE appInstance = nullptr;
 namespace {
 
 const char* const kUsage =
-    "usage: tolvenar [--help] [--version] [--debug-lives N]\r\n"
-    "Tolvenar: hold off the war machines with your cannon.\r\n"
-    "  Left/Right move the cannon, Up/Down aim it, Space fires, Enter starts a game.\r\n"
-    "  The best score is kept in %APPDATA%\\Tolvenar\\HighScore.ini.\r\n"
-    "  The music, BGM.mid, is looked for in the current folder and beside the program.\r\n"
-    "  --debug-lives N starts every game with N lives instead of 20 (for trying the end of a game).\r\n";
+    "usage: tolvenar [--help] [--version] [--debug-lives N]\n"
+    "Tolvenar: hold off the war machines with your cannon.\n"
+    "  Left/Right move the cannon, Up/Down aim it, Space fires, Enter starts a game.\n"
+    "  The best score is kept in %APPDATA%\\Tolvenar\\HighScore.ini.\n"
+    "  The music, BGM.mid, is looked for in the current folder and beside the program.\n"
+    "  --debug-lives N starts every game with N lives instead of 20 (for trying the end of a game).\n";
 
 bool haveStderr = false;
 
@@ -75,15 +74,15 @@ int ReadArguments(WindowOptions* options) {
             Tell(kUsage, false);
             result = 0;
         } else if (arg == L"--version") {
-            Tell("tolvenar " TOLVENAR_VERSION "\r\n", false);
+            Tell("tolvenar " TOLVENAR_VERSION "\n", false);
             result = 0;
         } else if (arg == L"--debug-lives" && i + 1 < argc) {
             if (!ParseLives(argv[++i], &options->debugLives)) {
-                Tell("tolvenar: --debug-lives needs a number from 1 to 9999, not '" + Narrow(argv[i]) + "'\r\n", true);
+                Tell("tolvenar: --debug-lives needs a number from 1 to 9999, not '" + Narrow(argv[i]) + "'\n", true);
                 result = 2;
             }
         } else {
-            Tell("tolvenar: unknown argument '" + Narrow(arg) + "'\r\n" + kUsage, true);
+            Tell("tolvenar: unknown argument '" + Narrow(arg) + "'\n" + kUsage, true);
             result = 2;
         }
     }

@@ -48,6 +48,19 @@ differing() {
 }
 shoot() { import -window "$wid" "png24:$1"; }
 
+# Waits up to SECONDS for a region of the window to match a reference frame;
+# the last screenshot stays in OUT. Wine without a window manager may hold
+# the program for two seconds when a box closes, so fixed sleeps would race.
+wait_match() {  # wait_match SECONDS OUT REFERENCE [REGION]
+  local until=$(($(date +%s) + $1)) out=$2 ref=$3 region=${4:-}
+  while :; do
+    shoot "$out"
+    [ "$(differing "$out" "$ref" "$region")" = "0" ] && return 0
+    [ "$(date +%s)" -ge "$until" ] && return 1
+    sleep 0.2
+  done
+}
+
 # ---- the player's data: a best score written by hand, with a section of
 # the player's own; the leading zero shows whether the game rewrote it ----
 appdata_win=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
@@ -99,14 +112,8 @@ functions=$(echo "$hints" | sed -n 's/^_MOTIF_WM_HINTS.* = [^,]*, \(0x[0-9a-f]*\
   fail "the frame should allow minimising and neither resizing nor maximising (Motif functions '$functions')"
 
 step "start screen"
-diff_start=""
-for _ in $(seq 30); do
-  shoot "$work/start.png"
-  diff_start=$(differing "$work/start.png" "$work/ref_start.png")
-  [ "$diff_start" = "0" ] && break
-  sleep 0.2
-done
-[ "$diff_start" = "0" ] || fail "the start screen differs from tolvenar-headless.exe's frame in $diff_start pixels (see $work)"
+wait_match 10 "$work/start.png" "$work/ref_start.png" ||
+  fail "the start screen differs from tolvenar-headless.exe's frame in $(differing "$work/start.png" "$work/ref_start.png") pixels (see $work)"
 # Below the text rows the scene is drawn by the same code on both systems.
 scene=$(differing "$work/start.png" "$work/linux_start.png" 953x300+0+90)
 [ "$scene" = "0" ] || fail "the scene differs from the Linux driver's in $scene pixels"
@@ -130,11 +137,9 @@ right_part=$(differing "$work/start.png" "$work/moved.png" 400x80+500+220)
 
 step "Enter"
 xdotool key Return
-sleep 0.3
-shoot "$work/started.png"
 # (Right of the prompt stands "Life: 1", the lives the switch gave.)
-prompt=$(differing "$work/started.png" "$work/ref_started.png" 560x40+240+50)
-[ "$prompt" = "0" ] || fail "after Enter the prompt area differs from a started game in $prompt pixels"
+wait_match 10 "$work/started.png" "$work/ref_started.png" 560x40+240+50 ||
+  fail "after Enter the prompt area differs from a started game in $(differing "$work/started.png" "$work/ref_started.png" 560x40+240+50) pixels"
 
 # ---- the game over: Up is held when the box opens and released inside it;
 # the release must reach the game, or the barrel climbs on after a restart ----
@@ -145,21 +150,21 @@ box=$(timeout 60 xdotool search --sync --onlyvisible --name '^알림$' | head -n
 sleep 0.3
 xdotool keyup Up
 import -window root "png24:$work/notice_screen.png"
-shoot "$work/over.png"
-over=$(differing "$work/over.png" "$work/ref_over.png" 953x45+0+45)
-[ "$over" = "0" ] || fail "behind the box, the lives and the restart prompt differ from the game-over frame in $over pixels"
+wait_match 10 "$work/over.png" "$work/ref_over.png" 953x45+0+45 ||
+  fail "behind the box, the lives and the restart prompt differ from the game-over frame in $(differing "$work/over.png" "$work/ref_over.png" 953x45+0+45) pixels"
 grep -q 'Score=4321' "$score_file" || fail "the game over did not save the high score: $(cat -A "$score_file")"
 
 step "Enter closes the box"
 xdotool key Return
-for _ in $(seq 50); do
+for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^알림$' >/dev/null 2>&1 || break
   sleep 0.1
 done
 xdotool search --onlyvisible --name '^알림$' >/dev/null 2>&1 && fail "Enter did not close the box"
 xdotool windowfocus --sync "$wid"
 xdotool key Return
-sleep 1
+wait_match 15 "$work/restarted.png" "$work/ref_started.png" 560x40+240+50 || fail "Enter did not start a new game"
+sleep 0.5  # a held Up would raise the barrel by 30 degrees in this time
 shoot "$work/restarted.png"
 angle=$(differing "$work/restarted.png" "$work/ref_started.png" 153x30+800+10)
 [ "$angle" = "0" ] || fail "after the restart the angle is not 30: Up, released inside the box, stayed held"
@@ -168,7 +173,8 @@ angle=$(differing "$work/restarted.png" "$work/ref_started.png" 153x30+800+10)
 # written again (the file as the player had it, the zero gone) ----
 step "alt+F4"
 printf '%b' "$seeded" >"$score_file"
-xdotool key --window "$wid" alt+F4
+xdotool windowfocus --sync "$wid"
+xdotool key alt+F4
 for _ in $(seq 100); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
