@@ -3,8 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/install-deps.sh
+tools/install-deps.sh play
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$jobs" --target tolvenar >/dev/null
+# A new build tree leaves the tests out, which need more than playing does;
+# ./test.sh turns them on, and the tree keeps what it was given.
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTOLVENAR_TESTS=OFF
+fi
+# Show what is being compiled, not the targets that were already up to date.
+cmake --build build -j"$jobs" --target tolvenar |
+  { grep --line-buffered -v -e '\] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 exec build/platform/sdl/tolvenar "$@"

@@ -1,8 +1,8 @@
 // One frame: the scene, the cannon with its aiming lines, the text display,
 // then the three passes that draw and move everything on the field.
-#include <cmath>
 #include <cstdio>
 
+#include "g_math.h"
 #include "game.h"
 #include "platform.h"
 
@@ -19,8 +19,8 @@ static void DrawCannon(Canvas* canvas) {
         DrawSprite(canvas, cx, cy, sprites[SPR_CANNON_LEFT]);
         const int px = cx + 1;
         const int py = cy + 7;
-        game.barrelTipX = px - std::cos(a) * 50;
-        game.barrelTipY = py - std::sin(a) * 50;
+        game.barrelTipX = px - Cos(a) * 50;
+        game.barrelTipY = py - Sin(a) * 50;
         DrawLine(canvas, px, py, cx - 30, cy + 7);
         // The left-facing vertical gauge starts one pixel lower.
         DrawLine(canvas, px, cy + 8, px, cy - 25);
@@ -29,8 +29,8 @@ static void DrawCannon(Canvas* canvas) {
         DrawSprite(canvas, cx, cy, sprites[SPR_CANNON_RIGHT]);
         const int px = cx + 31;
         const int py = cy + 7;
-        game.barrelTipX = std::cos(a) * 50 + px;
-        game.barrelTipY = py - std::sin(a) * 50;
+        game.barrelTipX = Cos(a) * 50 + px;
+        game.barrelTipY = py - Sin(a) * 50;
         DrawLine(canvas, px, py, cx + 61, cy + 7);
         DrawLine(canvas, px, py, px, cy - 25);
         DrawLine(canvas, px, py, static_cast<int>(game.barrelTipX), static_cast<int>(game.barrelTipY));

@@ -1,8 +1,8 @@
 // Cannonballs: each tick a ball in flight is drawn and moved along its arc;
 // a ball found below the ground line lands, hits at most one vehicle and goes.
-#include <cmath>
 #include <cstdint>
 
+#include "g_math.h"
 #include "game.h"
 #include "platform.h"
 
@@ -37,9 +37,9 @@ static void Fly(Canvas* canvas, Shell& s) {
     const double a = static_cast<double>(s.angle) * PI / 180;
     const double v = s.power;
     const double t = s.t;
-    const int32_t dx = static_cast<int32_t>(std::cos(a) * v * t);
+    const int32_t dx = static_cast<int32_t>(Cos(a) * v * t);
     s.x = s.toRight ? s.x0 + dx : s.x0 - dx;
-    const int32_t dy = static_cast<int32_t>(std::sin(a) * t * v - t * 10 * t);
+    const int32_t dy = static_cast<int32_t>(Sin(a) * t * v - t * 10 * t);
     s.y = s.y0 - dy;
     s.t = t + 0.05;
     s.frame++;

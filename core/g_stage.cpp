@@ -1,14 +1,14 @@
 // Stages: the score falls into geometric bands [20^(a/10+1.9), 20^(a/10+2));
 // band a is stage a + 1, and each stage shortens the spawn period by 300 ms.
-#include <cmath>
 #include <cstdint>
 
+#include "g_math.h"
 #include "game.h"
 #include "platform.h"
 
 // Band limits run past 2^31 from band 52 on, so they are kept in 64 bits.
 static int64_t BandLimit(int32_t band, double offset) {
-    return static_cast<int64_t>(std::pow(20.0, static_cast<double>(band) * 0.1 + offset));
+    return static_cast<int64_t>(Pow(20.0, static_cast<double>(band) * 0.1 + offset));
 }
 
 // Below the floor the period would reach zero and go negative from stage 18,

@@ -2,15 +2,17 @@
 # Plays the real desktop program under Xvfb and checks from outside what a
 # player would see and hear: the window, the first frame (against the frame
 # the headless driver renders for the same state), the cannon moving, the
-# prompt going at Enter, the firing sound, and the high score written when
-# the window is closed or the program is told to stop.
+# prompt going at Enter, the firing sound, the high score written when the
+# window is closed or the program is told to stop, and that a damaged
+# BGM.mid or a stuck sound system never keeps it from stopping.
 #
-# usage: desktop_e2e.sh TOLVENAR TOLVENAR_HEADLESS CLOSE_WINDOW_HELPER
+# usage: desktop_e2e.sh TOLVENAR TOLVENAR_HEADLESS CLOSE_WINDOW_HELPER STUCK_AUDIO_LIBRARY
 set -euo pipefail
 
 program=$1
 headless=$2
 close_window=$3
+stuck_audio=$(realpath "$4")
 
 work=$(mktemp -d /tmp/tolvenar-e2e.XXXXXX)
 xvfb_pid=""
@@ -27,7 +29,7 @@ fail() {
   echo "FAIL: $*" >&2
   if [ -f "$work/game.err" ]; then
     echo "--- the program's standard error:" >&2
-    grep -v '^CRITICAL' "$work/game.err" >&2 || true
+    grep -v '^CRITICAL' "$work/game.err" | head -c 4000 >&2 || true
   fi
   exit 1
 }
@@ -200,5 +202,30 @@ kill -TERM "$game_pid"
 wait_exit
 [ "$exit_code" = "0" ] || fail "SIGTERM ended the program with $exit_code"
 [ -f "$score_file" ] || fail "SIGTERM did not save the high score"
+
+# A damaged file in the current folder once spun the audio thread, flooded
+# standard error and kept SIGTERM from ending the program.
+step "a damaged BGM.mid"
+printf 'MThd\0\0\0\6\0\1\0\2\1\340MTrk\0\0\1\0\0\377' >"$work/run/BGM.mid"
+: >"$work/game.err"
+launch
+sleep 1
+err_size=$(stat -c %s "$work/game.err")
+[ "$err_size" -lt 2000 ] || fail "with a damaged BGM.mid, standard error grew to $err_size bytes"
+[ "$(grep -c 'no music: ./BGM.mid is not a playable MIDI file' "$work/game.err")" = "1" ] ||
+  fail "a damaged BGM.mid was not refused in one line"
+kill -TERM "$game_pid"
+wait_exit
+[ "$exit_code" = "0" ] || fail "with a damaged BGM.mid, SIGTERM ended the program with $exit_code"
+rm "$work/run/BGM.mid"
+
+step "sound that never stops"
+rm -f "$score_file"
+LD_PRELOAD=$stuck_audio launch
+kill -TERM "$game_pid"
+wait_exit
+[ "$exit_code" = "0" ] || fail "with the sound stuck, SIGTERM ended the program with $exit_code"
+[ -f "$score_file" ] || fail "with the sound stuck, SIGTERM did not save the high score"
+grep -q "the sound did not stop" "$work/game.err" || fail "leaving without the sound was not said"
 
 echo "desktop end-to-end: all checks passed"

@@ -44,12 +44,16 @@ TEST_F(MusicFiles, TheFirstFolderHoldingTheMusicWins) {
     EXPECT_EQ(FindInFolders(Folders(), MUSIC_FILE_NAME), besideProgram);
 }
 
-TEST_F(MusicFiles, SearchesTheCurrentFolderFirstThenTheProgramsThenTheDataFolder) {
+TEST_F(MusicFiles, SearchesTheCurrentFolderFirstThenTheProgramsThenTheDataFolders) {
     const std::vector<std::string> folders = MusicFolders();
-    ASSERT_EQ(folders.size(), 3u);
+    const fs::path own = fs::canonical("/proc/self/exe").parent_path();
+    ASSERT_EQ(folders.size(), 4u);
     EXPECT_EQ(folders[0], ".");
-    EXPECT_EQ(fs::path(folders[1]), fs::canonical("/proc/self/exe").parent_path());
-    EXPECT_EQ(folders[2], TOLVENAR_DATA_DIR);
+    EXPECT_EQ(fs::path(folders[1]), own);
+    // The installed layout's data folder, beside the program's: no ".." left.
+    EXPECT_EQ(fs::path(folders[2]), (own / TOLVENAR_DATA_DIR_FROM_PROGRAM).lexically_normal());
+    EXPECT_EQ(folders[2].find(".."), std::string::npos);
+    EXPECT_EQ(folders[3], TOLVENAR_DATA_DIR);
 }
 
 TEST_F(MusicFiles, OnlyExistingSoundFontsAreListedInOrder) {

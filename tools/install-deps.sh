@@ -1,36 +1,65 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Tolvenar need.
+# Installs the Debian packages Tolvenar needs, by purpose:
+#
+#   tools/install-deps.sh [PURPOSE...]
+#     play   building and playing (the default)
+#     test   play, and what the tests and the Debian package add
+#     web    the browser build and its tests
+#     windows  the Windows build (mingw-w64) and Wine to test it in
+#
 # Quick when everything is there: apt only runs for packages that are missing.
-#   tools/install-deps.sh            the Linux game and its tests
-#   tools/install-deps.sh --windows  the same, plus the Windows build and Wine
 set -euo pipefail
 
-PACKAGES=(
-  cmake g++ make pkg-config
-  libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
-  libgtest-dev libbenchmark-dev libx11-dev
-  fonts-unfonts-core fonts-nanum timgm6mb-soundfont
-  xvfb xauth xdotool x11-utils imagemagick sox valgrind
-)
+PACKAGES=()
 
-# The Windows programs: cross-built with mingw-w64, tested under Wine (about
-# 170 MB to download). The Linux group above brings the fonts and Xvfb.
-WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64
-)
+# One function per purpose; each adds its packages to PACKAGES.
+deps_play() {
+  PACKAGES+=(
+    cmake g++ make pkg-config
+    libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
+    fonts-unfonts-core timgm6mb-soundfont
+  )
+}
 
-case "${1:-}" in
-  "") ;;
-  --windows) PACKAGES+=("${WINDOWS_PACKAGES[@]}") ;;
-  *) echo "usage: $0 [--windows]" >&2; exit 2 ;;
-esac
+deps_test() {
+  deps_play
+  PACKAGES+=(
+    libgtest-dev libbenchmark-dev libx11-dev fonts-nanum
+    xvfb xauth xdotool x11-utils imagemagick sox valgrind
+    desktop-file-utils appstream dpkg-dev file man-db
+  )
+}
 
+# The browser build (tools/build-web.sh) and its tests (tests/web/run.sh):
+# Emscripten, FluidSynth and oggenc for the music, Chromium to test in.
+# puppeteer-core comes from npm (tests/web/package-lock.json).
+deps_web() {
+  PACKAGES+=(emscripten fluidsynth vorbis-tools chromium)
+  command -v npm >/dev/null || PACKAGES+=(npm)
+}
+
+# The Windows programs, cross-built with mingw-w64 and tested under Wine
+# (tests/windows/run.sh, which also needs `test`): about 170 MB to download.
+deps_windows() {
+  PACKAGES+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64)
+}
+
+for purpose in "${@:-play}"; do
+  if ! declare -F "deps_$purpose" >/dev/null; then
+    echo "install-deps.sh: unknown purpose '$purpose'; known: $(declare -F | sed -n 's/^declare -f deps_//p' | tr '\n' ' ')" >&2
+    exit 2
+  fi
+  "deps_$purpose"
+done
+
+# One dpkg-query for all of them; a package it does not know is missing too.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

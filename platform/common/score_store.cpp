@@ -158,6 +158,15 @@ int ParseScoreText(const std::string& text, bool* found) {
     return st.value;
 }
 
+std::string ScoreTextWith(const std::string& text, int value, int* written) {
+    std::vector<std::string> lines;
+    SplitLines(text, lines);
+    const Stored st = Inspect(lines);
+    const int best = st.valid && st.value > value ? st.value : value;
+    if (written != nullptr) *written = best;
+    return WithScore(lines, st, best, text.find("\r\n") != std::string::npos ? "\r\n" : "\n");
+}
+
 int ReadScoreFile(const std::string& path, std::string* note) {
     std::string text;
     bool missing = false;
@@ -190,12 +199,7 @@ SaveResult WriteScoreFile(const std::string& dir, int value) {
         UnlockStore(&lock);
         return result;
     }
-    std::vector<std::string> lines;
-    SplitLines(text, lines);
-    const Stored st = Inspect(lines);
-    const int best = st.valid && st.value > value ? st.value : value;
-    result.written = best;
-    const std::string out = WithScore(lines, st, best, text.find("\r\n") != std::string::npos ? "\r\n" : "\n");
+    const std::string out = ScoreTextWith(text, value, &result.written);
 
     Replacement r;
     if (!BeginReplacement(path, &r, &result.error)) {

@@ -16,6 +16,11 @@ constexpr int SCORE_LOCK_WAIT_MS = 2000;
 int ParseScoreText(const std::string& text, bool* found);
 int ReadScoreFile(const std::string& path, std::string* note);
 
+// `text` with the score set to the larger of `value` and the score it holds,
+// every other section, key and line kept as it was; `*written` gets the value
+// now in it. The file store below and the browser's storage share it.
+std::string ScoreTextWith(const std::string& text, int value, int* written);
+
 struct SaveResult {
     bool ok;
     int written;        // the value now in the file

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <istream>
 #include <sstream>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game.h"
 #include "game_clock.h"
 #include "headless.h"
+#include "number_text.h"
 #include "platform.h"
 #include "png_write.h"
 #include "resources.h"
@@ -17,7 +19,9 @@
 
 namespace {
 
-void (*noticeLoop)() = nullptr;
+// What is left of a `tick N` that the game-over notice cut short: the script
+// goes on inside the notice, and the rest runs once it is closed.
+int64_t heldTicks = 0;
 
 enum class Kind { Int, Double, Bool };
 
@@ -65,13 +69,6 @@ const Field* FindField(const Field (&fields)[N], const std::string& name) {
     return nullptr;
 }
 
-void AppendDouble(std::string& out, double v) {
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    (void)ec;
-    out.append(buf, p);
-}
-
 void AppendField(std::string& out, const void* record, const Field& f) {
     const char* at = static_cast<const char*>(record) + f.offset;
     out += '"';
@@ -79,7 +76,7 @@ void AppendField(std::string& out, const void* record, const Field& f) {
     out += "\":";
     switch (f.kind) {
     case Kind::Int: out += std::to_string(*reinterpret_cast<const int32_t*>(at)); break;
-    case Kind::Double: AppendDouble(out, *reinterpret_cast<const double*>(at)); break;
+    case Kind::Double: AppendShortest(out, *reinterpret_cast<const double*>(at)); break;
     case Kind::Bool: out += *reinterpret_cast<const bool*>(at) ? "true" : "false"; break;
     }
 }
@@ -119,13 +116,8 @@ bool ParseValue(const Field& f, const std::string& s, void* record) {
     switch (f.kind) {
     case Kind::Int:
         return ParseInt(s, reinterpret_cast<int32_t*>(at));
-    case Kind::Double: {
-        double v;
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return false;
-        *reinterpret_cast<double*>(at) = v;
-        return true;
-    }
+    case Kind::Double:
+        return ParseDouble(s, reinterpret_cast<double*>(at));
     case Kind::Bool:
         if (s == "1" || s == "true") {
             *reinterpret_cast<bool*>(at) = true;
@@ -169,12 +161,14 @@ void PressKey(int vk) {
     OnKeyDown(vk);
 }
 
-// A tick that opens the notice runs the script's next lines inside it, as the
-// desktop's box waits for the player, and goes on once it is closed.
-void Tick() {
-    const bool wasOpen = gameNoticeOpen;
-    HeadlessTick();
-    if (!wasOpen && gameNoticeOpen && noticeLoop != nullptr) noticeLoop();
+// Runs held ticks until they are done or one opens the notice; the script's
+// next lines then run inside the notice, as the desktop's box waits for the
+// player, and the rest follows once it is closed.
+void RunHeldTicks() {
+    while (heldTicks > 0 && !gameNoticeOpen) {
+        heldTicks--;
+        HeadlessTick();
+    }
 }
 
 template <typename T, size_t N>
@@ -203,8 +197,25 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
 
 }  // namespace
 
-void SetNoticeLoop(void (*loop)()) {
-    noticeLoop = loop;
+int RunScript(std::istream& in, std::string* error) {
+    heldTicks = 0;
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        lineNumber++;
+        std::string why;
+        const CommandResult r = RunCommandLine(line, &why);
+        if (r == CommandResult::Error) {
+            *error = "line " + std::to_string(lineNumber) + ": " + why;
+            return 2;
+        }
+        if (r == CommandResult::Close) {
+            GameDestroy();
+            return 0;
+        }
+        RunHeldTicks();
+    }
+    // The input ended, possibly with the notice still open.
+    return 0;
 }
 
 std::string StateJson() {
@@ -252,7 +263,13 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             *error = "tick takes one optional count, a whole number of 0 or more";
             return CommandResult::Error;
         }
-        for (int32_t i = 0; i < n; i++) Tick();
+        if (gameNoticeOpen) {
+            // Inside the notice the clock runs on; only a key press closes it.
+            for (int32_t i = 0; i < n; i++) HeadlessTick();
+        } else {
+            heldTicks = n;
+            RunHeldTicks();
+        }
         return CommandResult::Ok;
     }
     if (cmd == "state" && words.size() == 1) {

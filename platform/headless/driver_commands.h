@@ -1,6 +1,7 @@
 // The script commands of tolvenar-headless, one line at a time.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 enum class CommandResult { Ok, Close, Error };
@@ -12,6 +13,8 @@ CommandResult RunCommandLine(const std::string& line, std::string* error);
 // The whole game state as one line of JSON.
 std::string StateJson();
 
-// The loop that runs script lines while the game-over notice is open; it
-// returns once a key press has closed it.
-void SetNoticeLoop(void (*loop)());
+// Runs a script's lines from `in` until it ends, `close` (the game is closed
+// and saves) or a bad line; the exit status: 0, or 2 with `error` naming the
+// line. A `tick N` cut short by the game-over notice runs the next lines
+// inside the notice and finishes its periods once a key press has closed it.
+int RunScript(std::istream& in, std::string* error);

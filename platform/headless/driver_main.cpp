@@ -4,12 +4,10 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "driver_commands.h"
 #include "game.h"
@@ -20,41 +18,6 @@ namespace {
 const char* const kUsage =
     "usage: tolvenar-headless [--seed N] [--data-dir DIR] [SCRIPT]\n"
     "Plays Tolvenar without a window, from SCRIPT or standard input.\n";
-
-std::istream* input = nullptr;
-int lineNumber = 0;
-
-[[noreturn]] void Finish() {
-    std::fflush(stdout);
-    std::exit(0);
-}
-
-// Reads and runs commands until the input ends, `close`, or (inside the
-// notice box) until the box is closed.
-void RunCommands(bool untilNoticeCloses) {
-    std::string line;
-    while (std::getline(*input, line)) {
-        lineNumber++;
-        std::string error;
-        const CommandResult r = RunCommandLine(line, &error);
-        if (r == CommandResult::Error) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "tolvenar-headless: line %d: %s\n", lineNumber, error.c_str());
-            std::exit(2);
-        }
-        if (r == CommandResult::Close) {
-            GameDestroy();
-            Finish();
-        }
-        if (untilNoticeCloses && !gameNoticeOpen) return;
-    }
-    // The input ended, possibly with the notice still open.
-    Finish();
-}
-
-void NoticeLoop() {
-    RunCommands(true);
-}
 
 bool ParseSeed(const char* text, uint32_t* seed) {
     const char* end = text + std::strlen(text);
@@ -95,14 +58,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tolvenar-headless: cannot open script '%s'\n", script);
             return 2;
         }
-        input = &file;
-    } else {
-        input = &std::cin;
     }
 
     HeadlessInit(config);
-    SetNoticeLoop(NoticeLoop);
     GameCreate();
-    RunCommands(false);
-    return 0;
+    std::string error;
+    const int status = RunScript(script != nullptr ? static_cast<std::istream&>(file) : std::cin, &error);
+    std::fflush(stdout);
+    if (status != 0) std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
+    return status;
 }

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "canvas.h"
 #include "desktop.h"
 #include "game.h"
 #include "game_clock.h"
+#include "music_files.h"
 #include "platform.h"
 
 namespace {
@@ -19,8 +21,16 @@ const char* const kUsage =
     "  Left/Right move the cannon, Up/Down aim it, Space fires, Enter starts a game.\n"
     "  The best score is kept in $XDG_DATA_HOME/tolvenar/HighScore.ini\n"
     "  (~/.local/share/tolvenar when XDG_DATA_HOME is not set).\n"
-    "  The music, BGM.mid, is looked for in the current folder, beside the program\n"
-    "  and in " TOLVENAR_DATA_DIR ".\n";
+    "  The music, BGM.mid, is looked for in these folders, in this order:\n";
+
+// The folders are those of this copy of the program, wherever it was installed.
+void PrintUsage(FILE* out) {
+    std::fputs(kUsage, out);
+    for (const std::string& folder : MusicFolders()) {
+        std::fprintf(out, "    %s%s\n", folder.c_str(), folder == "." ? " (the current folder)" : "");
+    }
+    std::fputs("  See tolvenar(6) for more.\n", out);
+}
 
 const char* const kNoDisplay = "tolvenar: no display to open the window on; set DISPLAY, or run under xvfb-run\n";
 
@@ -78,14 +88,15 @@ int main(int argc, char** argv) {
     ClockStart();
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
+            PrintUsage(stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::puts("tolvenar " TOLVENAR_VERSION);
             return 0;
         }
-        std::fprintf(stderr, "tolvenar: unknown argument '%s'\n%s", argv[i], kUsage);
+        std::fprintf(stderr, "tolvenar: unknown argument '%s'\n", argv[i]);
+        PrintUsage(stderr);
         return 2;
     }
 

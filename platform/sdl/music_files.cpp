@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "system.h"
@@ -19,9 +20,21 @@ bool IsFile(const std::string& path) {
 
 std::vector<std::string> MusicFolders() {
     std::vector<std::string> folders{"."};
+    const auto add = [&folders](const std::string& folder) {
+        for (const std::string& f : folders) {
+            if (f == folder) return;
+        }
+        folders.push_back(folder);
+    };
+    // The program's folder is a real path (the link /proc/self/exe points
+    // to), so ".." can be resolved by hand: the installed tree moves as one
+    // wherever the prefix is.
     const std::string own = ProgramFolder();
-    if (!own.empty()) folders.push_back(own);
-    folders.push_back(TOLVENAR_DATA_DIR);
+    if (!own.empty()) {
+        add(own);
+        add(std::filesystem::path(own + "/" + TOLVENAR_DATA_DIR_FROM_PROGRAM).lexically_normal().string());
+    }
+    add(TOLVENAR_DATA_DIR);
     return folders;
 }
 
@@ -53,4 +66,13 @@ std::string ExistingSoundFonts(const std::vector<std::string>& candidates) {
 
 std::vector<std::string> SoundFontCandidates() {
     return {"/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+}
+
+const char* WhySynthesiserRefuses(const MidiSummary& summary) {
+    if (summary.headerLength != 6) return "its header is longer than the synthesiser reads";
+    if (summary.division & 0x8000) return "it is timed in SMPTE frames, which the synthesiser cannot play";
+    if (summary.tracks > 128) return "it has more than 128 tracks, the most the synthesiser plays";
+    if (summary.hasEscapes) return "it holds F7 escape events, which the synthesiser cannot read";
+    if (summary.longestTrackTicks == 0) return "its song lasts no time";
+    return nullptr;
 }

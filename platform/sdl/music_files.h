@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "midi_check.h"
+
 constexpr const char* MUSIC_FILE_NAME = "BGM.mid";
 
 // The folders searched for the music, in order: the current folder, the
-// program's own folder, the installed data folder.
+// program's own folder, the data folder at its place relative to the program
+// in the installed tree (../share/tolvenar), the data folder of the prefix
+// the program was built for. Each folder once.
 std::vector<std::string> MusicFolders();
 
 // The first folder in `folders` holding `name`, joined with it; empty if none.
@@ -20,3 +24,8 @@ std::string ExistingSoundFonts(const std::vector<std::string>& candidates);
 
 // The General MIDI soundfonts tried: Debian's default-GM, then TimGM6mb.
 std::vector<std::string> SoundFontCandidates();
+
+// Why FluidSynth, which renders the music, cannot play a file that passed the
+// check, or nullptr when it can. Asked to loop a file it cannot load, or a
+// song that lasts no time, it tries again forever inside the audio thread.
+const char* WhySynthesiserRefuses(const MidiSummary& summary);

@@ -2,13 +2,18 @@
 // device, music file or soundfont the game carries on silently, after one
 // line on standard error saying why. Reading the soundfont takes a good part
 // of a second, so the music is loaded and started on a thread of its own and
-// the first frame does not wait for it.
+// the first frame does not wait for it. The music file is checked before the
+// synthesiser sees it, and stopping never waits long for the audio thread.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "desktop.h"
 #include "music_files.h"
@@ -29,6 +34,13 @@ Mix_Chunk* land = nullptr;
 Mix_Music* music = nullptr;  // written by the loader, read after it has ended
 SDL_Thread* loader = nullptr;
 std::string musicPath;
+std::vector<uint8_t> musicBytes;  // checked, and what the synthesiser reads
+
+// Stopping the mixer waits for the audio thread, which a synthesiser stuck
+// in a loop never lets go. The score is saved before sound stops, so after
+// this long the program leaves without waiting.
+constexpr Uint32 STOP_GRACE_MS = 1500;
+SDL_sem* stopped = nullptr;
 
 Mix_Chunk* LoadWave(int id) {
     ResourceData res;
@@ -56,8 +68,35 @@ void QuietAlsa() {
     // The library stays loaded for SDL to use.
 }
 
+// FluidSynth repeats its complaint on every block of audio it renders; the
+// first error is worth a line, the rest would fill the disk.
+std::atomic<bool> synthSpoke{false};
+
+void OneSynthMessage(int level, const char* message, void*) {
+    constexpr int FLUID_ERR = 1;  // FLUID_PANIC is 0; warnings, info and debug follow
+    if (level > FLUID_ERR || synthSpoke.exchange(true)) return;
+    std::fprintf(stderr, "tolvenar: music synthesiser: %s\n", message);
+}
+
+// SDL_mixer has loaded FluidSynth by now, if it has it at all.
+void QuietSynthesiser() {
+    using LogFunction = void (*)(int, const char*, void*);
+    using SetLogFunction = LogFunction (*)(int, LogFunction, void*);
+    void* set = nullptr;
+    for (const char* name : {"libfluidsynth.so.3", "libfluidsynth.so.2"}) {
+        void* lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
+        if (lib != nullptr && set == nullptr) set = dlsym(lib, "fluid_set_log_function");
+    }
+    if (set == nullptr) set = dlsym(RTLD_DEFAULT, "fluid_set_log_function");
+    if (set == nullptr) return;
+    const auto setLog = reinterpret_cast<SetLogFunction>(set);
+    constexpr int LOG_LEVELS = 5;
+    for (int level = 0; level < LOG_LEVELS; level++) setLog(level, OneSynthMessage, nullptr);
+}
+
 int LoadAndPlayMusic(void*) {
-    Mix_Music* m = Mix_LoadMUS(musicPath.c_str());
+    SDL_RWops* bytes = SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size()));
+    Mix_Music* m = bytes != nullptr ? Mix_LoadMUSType_RW(bytes, MUS_MID, 1) : nullptr;
     if (m == nullptr) {
         std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
         return 1;
@@ -70,6 +109,27 @@ int LoadAndPlayMusic(void*) {
     return 0;
 }
 
+int LeaveIfNotStopped(void*) {
+    if (SDL_SemWaitTimeout(stopped, STOP_GRACE_MS) == 0) return 0;
+    std::fprintf(stderr, "tolvenar: the sound did not stop within %.1f s; leaving without it\n",
+                 STOP_GRACE_MS / 1000.0);
+    std::_Exit(0);
+}
+
+void StopSound() {
+    if (loader != nullptr) SDL_WaitThread(loader, nullptr);
+    loader = nullptr;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music != nullptr) Mix_FreeMusic(music);
+    if (fire != nullptr) Mix_FreeChunk(fire);
+    if (land != nullptr) Mix_FreeChunk(land);
+    music = nullptr;
+    fire = land = nullptr;
+    musicBytes.clear();
+    Mix_CloseAudio();
+}
+
 }  // namespace
 
 void SoundInit() {
@@ -79,6 +139,7 @@ void SoundInit() {
         return;
     }
     Mix_Init(MIX_INIT_MID);
+    QuietSynthesiser();
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         std::fprintf(stderr, "tolvenar: no sound or music: no audio device (%s)\n", Mix_GetError());
         return;
@@ -99,10 +160,24 @@ void SoundPlayEffect(int waveId) {
 
 int SoundStartMusic() {
     if (!audioOpen) return 1;  // already told at start-up
-    const std::string path = FindInFolders(MusicFolders(), MUSIC_FILE_NAME);
+    const std::vector<std::string> folders = MusicFolders();
+    const std::string path = FindInFolders(folders, MUSIC_FILE_NAME);
     if (path.empty()) {
-        std::fprintf(stderr, "tolvenar: no music: %s is not in the current folder, beside the program or in %s\n",
-                     MUSIC_FILE_NAME, TOLVENAR_DATA_DIR);
+        std::string where;
+        for (const std::string& folder : folders) where += (where.empty() ? "" : ", ") + folder;
+        std::fprintf(stderr, "tolvenar: no music: %s is in none of %s\n", MUSIC_FILE_NAME, where.c_str());
+        return 1;
+    }
+    std::string why;
+    if (!ReadMidiFile(path, musicBytes, why)) {
+        std::fprintf(stderr, "tolvenar: no music: cannot read %s: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    const MidiCheck check = CheckMidi(musicBytes.data(), musicBytes.size());
+    const char* refusal = check.ok ? WhySynthesiserRefuses(check.summary) : check.why.c_str();
+    if (refusal != nullptr) {
+        std::fprintf(stderr, "tolvenar: no music: %s is not a playable MIDI file (%s)\n", path.c_str(), refusal);
+        musicBytes.clear();
         return 1;
     }
     const std::string fonts = ExistingSoundFonts(SoundFontCandidates());
@@ -119,15 +194,15 @@ int SoundStartMusic() {
 
 void SoundShutdown() {
     if (!audioOpen) return;
-    if (loader != nullptr) SDL_WaitThread(loader, nullptr);
-    loader = nullptr;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music != nullptr) Mix_FreeMusic(music);
-    if (fire != nullptr) Mix_FreeChunk(fire);
-    if (land != nullptr) Mix_FreeChunk(land);
-    music = nullptr;
-    fire = land = nullptr;
-    Mix_CloseAudio();
+    stopped = SDL_CreateSemaphore(0);
+    SDL_Thread* watchdog =
+        stopped != nullptr ? SDL_CreateThread(LeaveIfNotStopped, "sound watchdog", nullptr) : nullptr;
+    StopSound();
+    if (watchdog != nullptr) {
+        SDL_SemPost(stopped);
+        SDL_WaitThread(watchdog, nullptr);
+    }
+    if (stopped != nullptr) SDL_DestroySemaphore(stopped);
+    stopped = nullptr;
     audioOpen = false;
 }

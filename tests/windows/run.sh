@@ -14,7 +14,7 @@ root=$(cd "$here/../.." && pwd)
 linux_headless=$(realpath "$1")
 start=$(date +%s)
 
-"$root/tools/install-deps.sh" --windows
+"$root/tools/install-deps.sh" test windows
 
 build="$root/build-win"
 jobs=$(nproc 2>/dev/null || echo 2)

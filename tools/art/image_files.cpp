@@ -6,8 +6,6 @@
 
 namespace art {
 
-namespace {
-
 void Put16(std::string& s, uint32_t v) {
     s.push_back(char(v & 255));
     s.push_back(char(v >> 8 & 255));
@@ -17,8 +15,6 @@ void Put32(std::string& s, uint32_t v) {
     Put16(s, v & 0xFFFF);
     Put16(s, v >> 16);
 }
-
-}  // namespace
 
 std::string EncodeBmp24(const Picture& p) {
     const uint32_t stride = (uint32_t(p.w) * 3 + 3) & ~3u;

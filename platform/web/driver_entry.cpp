@@ -1,0 +1,29 @@
+// The headless driver built for the browser, for the tests: runs a whole
+// script as tolvenar-headless would and prints the same bytes (standard
+// output and error reach the page's print and printErr).
+#include <emscripten.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "driver_commands.h"
+#include "game.h"
+#include "headless.h"
+
+// Runs `script` from a fresh start with this seed and data folder (on the
+// in-memory file system); returns the exit status tolvenar-headless would.
+extern "C" EMSCRIPTEN_KEEPALIVE int tolvenar_run_script(const char* script, uint32_t seed, const char* dataDir) {
+    HeadlessConfig config;
+    config.haveSeed = true;
+    config.seed = seed;
+    config.dataDir = dataDir;
+    HeadlessInit(config);
+    GameCreate();
+    std::istringstream in{std::string(script)};
+    std::string error;
+    const int status = RunScript(in, &error);
+    std::fflush(stdout);
+    if (status != 0) std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
+    return status;
+}

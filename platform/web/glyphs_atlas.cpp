@@ -1,0 +1,41 @@
+// The display font in the browser: the desktop's glyphs, rasterised at build
+// time into an atlas that is built into the program (tools/glyphs).
+#include <cstdio>
+#include <string>
+
+#include "glyph_atlas.h"
+#include "glyph_source.h"
+
+extern const unsigned char tolvenar_res_glyph_atlas[];
+extern const size_t tolvenar_res_glyph_atlas_size;
+
+namespace {
+GlyphAtlas atlas;
+}  // namespace
+
+bool OpenGlyphSource(int cellHeight, int* ascent) {
+    std::string error;
+    if (!DecodeGlyphAtlas(tolvenar_res_glyph_atlas, tolvenar_res_glyph_atlas_size, &atlas, &error)) {
+        std::fprintf(stderr, "tolvenar: the built-in glyphs cannot be read: %s\n", error.c_str());
+        return false;
+    }
+    if (atlas.cellHeight != cellHeight) {
+        std::fprintf(stderr, "tolvenar: the built-in glyphs are for %d-pixel lines, not %d\n", atlas.cellHeight,
+                     cellHeight);
+        return false;
+    }
+    *ascent = atlas.ascent;
+    return true;
+}
+
+bool RenderGlyph(uint32_t codePoint, GlyphImage* glyph, std::vector<uint8_t>& coverage) {
+    const AtlasGlyph* g = FindAtlasGlyph(atlas, codePoint);
+    if (g == nullptr) {
+        *glyph = GlyphImage{};
+        return false;
+    }
+    *glyph = g->image;
+    const auto from = atlas.coverage.begin() + static_cast<std::ptrdiff_t>(g->offset);
+    coverage.insert(coverage.end(), from, from + static_cast<std::ptrdiff_t>(g->image.width) * g->image.height);
+    return true;
+}

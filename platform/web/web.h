@@ -1,0 +1,31 @@
+// The browser backend's own pieces, shared between its files. The page
+// around the canvas (page.js) does the DOM, Web Audio and localStorage work;
+// page_calls.cpp is the one place that calls into it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- the loop (main.cpp) ----
+// Shows the back buffer.
+void Present();
+// Shows it if the game asked for a repaint and no notice holds the frame.
+void PresentIfAsked();
+void MarkRepaint();
+
+// ---- keys and the notice (input.cpp) ----
+void InputInit();
+// The notice has opened: presses go to it until it is dismissed.
+void NoticeOpened();
+
+// ---- calls into the page (page_calls.cpp) ----
+void PagePresent(const uint8_t* rgba, int size, double ticks);
+void PageShowNotice(const char* text, const char* caption);
+void PageHideNotice();
+void PageSetWave(int id, const uint8_t* data, int size);
+void PagePlayEffect(int id);
+void PageStartMusic();
+// The stored text, or false when there is none or the page cannot store
+// (the page then says so once in the console).
+bool PageStoreRead(std::string* text);
+bool PageStoreWrite(const std::string& text);

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Checks Tolvenar as a user gets it: validates the desktop entry and the
+# metainfo, builds the Debian package, unpacks it into a throw-away root and
+# plays it from there (the music found relative to the program), then
+# installs into a temporary prefix and uninstalls again.
+#
+# usage: run.sh BUILD_DIR VERSION
+set -euo pipefail
+
+build=$1
+version=$2
+work=$(mktemp -d /tmp/tolvenar-packaging.XXXXXX)
+game_pid=""
+
+# The package and the install below are installs from the build tree too:
+# keep the record of the developer's own last install for its uninstall.
+mkdir "$work/kept"
+for f in install_manifest.txt install_folders.cmake; do
+  [ -f "$build/$f" ] && cp -p "$build/$f" "$work/kept/"
+done
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
+  rm -f "$build/install_manifest.txt" "$build/install_folders.cmake"
+  cp -p "$work/kept/"* "$build/" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "== $*"; }
+
+app=io.github.tolvenar.tolvenar
+# Everything installed, relative to the prefix.
+expected_files() {
+  cat <<LIST
+bin/tolvenar
+bin/tolvenar-headless
+share/applications/$app.desktop
+share/doc/tolvenar/README.md
+share/icons/hicolor/128x128/apps/$app.png
+share/icons/hicolor/16x16/apps/$app.png
+share/icons/hicolor/24x24/apps/$app.png
+share/icons/hicolor/256x256/apps/$app.png
+share/icons/hicolor/32x32/apps/$app.png
+share/icons/hicolor/48x48/apps/$app.png
+share/icons/hicolor/64x64/apps/$app.png
+share/icons/hicolor/scalable/apps/$app.svg
+share/man/man6/tolvenar-headless.6
+share/man/man6/tolvenar.6
+share/metainfo/$app.metainfo.xml
+share/tolvenar/BGM.mid
+LIST
+}
+files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
+
+# ---- the Debian package ----
+step "building the package"
+cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$work/deb/tolvenar_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/deb")"
+dpkg-deb -I "$deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = tolvenar ] || fail "package name $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "package version $(field Version), project $version"
+[ "$(field Section)" = games ] || fail "section $(field Section)"
+# dpkg-shlibdeps worked out the libraries; the font is ours to name.
+for dep in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libfontconfig1 libfreetype6 fonts-unfonts-core; do
+  field Depends | grep -q "\b$dep\b" || fail "Depends lacks $dep: $(field Depends)"
+done
+field Recommends | grep -q timgm6mb-soundfont || fail "Recommends lacks the soundfont: $(field Recommends)"
+
+step "unpacking it into a throw-away root"
+dpkg -x "$deb" "$work/root"
+LC_ALL=C diff -u <(expected_files | sed 's|^|usr/|' | LC_ALL=C sort) <(files_under "$work/root") ||
+  fail "the package's files differ from the list above"
+
+step "validating the desktop entry and the metainfo as shipped"
+desktop=$work/root/usr/share/applications/$app.desktop
+metainfo=$work/root/usr/share/metainfo/$app.metainfo.xml
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$work/root/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "no icon named $icon"
+grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $app.desktop"
+newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
+[ "$newest" = "$version" ] || fail "the newest release in the metainfo is $newest, the project is $version"
+for page in tolvenar tolvenar-headless; do
+  warnings=$(man --warnings -E UTF-8 -l "$work/root/usr/share/man/man6/$page.6" 2>&1 >/dev/null || true)
+  [ -z "$warnings" ] || fail "$page.6: $warnings"
+done
+
+step "running the unpacked programs"
+bin=$work/root/usr/bin
+[ "$("$bin/tolvenar" --version)" = "tolvenar $version" ] || fail "--version says $("$bin/tolvenar" --version)"
+data=$(realpath "$work/root/usr/share/tolvenar")
+"$bin/tolvenar" --help | grep -qx "    $data" || fail "--help does not name $data"
+
+# The game from the unpacked tree, run elsewhere, with no window to show and
+# its sound written to a file: the music must be found and heard. Nothing is
+# fired, so any sound at all is the music.
+mkdir "$work/elsewhere" "$work/data"
+(cd "$work/elsewhere" &&
+  exec env XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE="$work/sound.raw" "$bin/tolvenar" 2>"$work/game.err") &
+game_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/sound.raw" ] && [ "$(stat -c %s "$work/sound.raw")" -gt 176400 ] && break
+  sleep 0.1
+done
+kill -TERM "$game_pid"
+rc=0
+wait "$game_pid" || rc=$?
+game_pid=""
+cat "$work/game.err" >&2
+[ "$rc" -eq 0 ] || fail "the unpacked game exited with $rc"
+! grep -q "no music" "$work/game.err" || fail "the unpacked game found no music"
+[ -n "$(od -An -v -tx1 "$work/sound.raw" | tr -d ' 0\n' | head -c 1)" ] || fail "the unpacked game played nothing"
+
+# A game to its end with the unpacked driver: one war machine destroyed, then
+# twenty let through, the notice closed and the score kept.
+"$bin/tolvenar-headless" --seed 7 --data-dir "$work/data" >"$work/headless.out" <<'SCRIPT'
+press enter
+tap left
+press up
+tick 40
+release up
+tick 124
+tap space
+tick 8000
+tap enter
+state
+close
+SCRIPT
+tail -1 "$work/headless.out" | grep -q '"running":false,"gameOverShown":true,"score":200,"highScore":200,"life":0,' ||
+  fail "the unpacked driver did not reach the game over: $(tail -c 400 "$work/headless.out")"
+grep -qx 'Score=200' "$work/data/HighScore.ini" || fail "the score was not saved: $(cat "$work/data/HighScore.ini")"
+
+# ---- cmake --install and the uninstall target ----
+step "installing into a temporary prefix and uninstalling"
+prefix=$work/prefix
+# A folder that was there before, with somebody else's file: both stay.
+mkdir -p "$prefix/share/applications"
+touch "$prefix/share/applications/other.desktop"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+LC_ALL=C diff -u <( (expected_files; echo share/applications/other.desktop) | LC_ALL=C sort) <(files_under "$prefix") ||
+  fail "the installed files differ from the list above"
+cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log" >&2; fail "the uninstall target failed"; }
+left=$(cd "$prefix" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
+[ "$left" = "./share ./share/applications ./share/applications/other.desktop " ] ||
+  fail "after uninstalling, left in the prefix: $left"
+
+echo "packaging: all checks passed"

@@ -1,0 +1,13 @@
+# The shared pieces the browser build stands on, tested natively: the
+# driver's number text made without std::to_chars, the score kept as text,
+# and the glyph atlas. The browser tests themselves run from tests/web/run.sh.
+add_executable(tolvenar_web_shared_tests
+  web/glyph_atlas_test.cpp
+  web/number_text_test.cpp
+  web/score_text_test.cpp
+)
+target_compile_definitions(tolvenar_web_shared_tests PRIVATE
+  TOLVENAR_GLYPH_ATLAS_FILE="${TOLVENAR_GLYPH_ATLAS_FILE}")
+target_link_libraries(tolvenar_web_shared_tests PRIVATE tolvenar_core tolvenar_headless_backend GTest::gtest_main)
+add_dependencies(tolvenar_web_shared_tests tolvenar_glyph_atlas)
+gtest_discover_tests(tolvenar_web_shared_tests DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,365 @@
+// The browser version in headless Chromium, against the files served on
+// 127.0.0.1: the page, its keys, notice, sound and storage, and the
+// headless driver built for the browser against the native one.
+// Run by tests/web/run.sh, which builds everything first.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const nativeBuild = path.resolve(root, process.env.TOLVENAR_NATIVE_BUILD || 'build');
+const webBuild = path.resolve(root, process.env.TOLVENAR_WEB_BUILD || 'build-web');
+const headless = path.join(nativeBuild, 'platform/headless/tolvenar-headless');
+const shots = path.join(webBuild, 'screenshots');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvenar-web-'));
+
+// The game's state as the page's test hook numbers it (platform/web/main.cpp).
+const FIELDS = { running: 0, cannonX: 1, score: 2, highScore: 3, life: 4, shells: 5, effects: 6, notice: 7, holdRight: 8,
+  merged: 9, angle: 10, enemies: 11 };
+
+let server;
+let base;
+let browser;
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', webBuild],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+    server.on('error', reject);
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /port (\d+)/.exec(text);
+      if (m) resolve(`http://127.0.0.1:${m[1]}`);
+    });
+    setTimeout(() => reject(new Error('the web server did not start')), 10000);
+  });
+}
+
+before(async () => {
+  fs.mkdirSync(shots, { recursive: true });
+  base = await startServer();
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    userDataDir: path.join(work, 'profile'),
+    args: ['--no-sandbox', '--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// A fresh page (its own storage) on the game, with what its console said.
+async function openGame({ context, noStorage } = {}) {
+  context = context || await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1000, height: 480 });
+  const messages = { errors: [], warnings: [] };
+  page.on('console', (m) => {
+    if (m.type() === 'error') messages.errors.push(m.text());
+    if (m.type() === 'warn' || m.type() === 'warning') messages.warnings.push(m.text());
+  });
+  page.on('pageerror', (e) => messages.errors.push(String(e)));
+  page.on('requestfailed', (r) => messages.errors.push('request failed: ' + r.url()));
+  page.on('response', (r) => { if (r.status() >= 400) messages.errors.push(`${r.status()} ${r.url()}`); });
+  if (noStorage) {
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The storage is turned off', 'SecurityError'); },
+      });
+    });
+  }
+  await page.goto(`${base}/site/index.html`);
+  await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+  return { page, context, messages };
+}
+
+function value(page, field) {
+  return page.evaluate((n) => Module._tolvenar_test_value(n), FIELDS[field]);
+}
+
+async function waitFor(page, field, test, timeout = 10000) {
+  const start = Date.now();
+  for (;;) {
+    const v = await value(page, field);
+    if (test(v)) return v;
+    if (Date.now() - start > timeout) assert.fail(`${field} stayed ${v}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+// The native driver's frame for a script, as a data URL.
+function nativeFrame(script, dataDir) {
+  const png = path.join(work, `ref-${Date.now()}-${Math.random()}.png`);
+  execFileSync(headless, ['--seed', '1', '--data-dir', dataDir], { input: `${script}\nframe ${png}\n` });
+  return 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
+}
+
+// How many canvas pixels differ from a PNG (and the first one that does).
+function compareCanvas(page, pngUrl) {
+  return page.evaluate(async (url) => {
+    const blob = await (await fetch(url)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const ref = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    ref.drawImage(bitmap, 0, 0);
+    const want = ref.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const canvas = document.getElementById('screen');
+    if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) return { size: [canvas.width, canvas.height] };
+    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differ = 0;
+    let first = -1;
+    for (let i = 0; i < got.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
+        differ++;
+        if (first < 0) first = i / 4;
+      }
+    }
+    return { differ, first };
+  }, pngUrl);
+}
+
+async function shot(page, name) {
+  await (await page.$('#stage')).screenshot({ path: path.join(shots, name) });
+}
+
+test('the page loads without a console error and shows the desktop\'s first frame', async () => {
+  const { page, context, messages } = await openGame();
+  const firstFrameMs = await page.evaluate(() => window.tolvenarPage.stats.firstFrameMs);
+  console.log(`# first frame ${firstFrameMs.toFixed(0)} ms after navigation start`);
+  const dataDir = path.join(work, 'empty');
+  assert.deepEqual(await compareCanvas(page, nativeFrame('tick 2', dataDir)), { differ: 0, first: -1 });
+  // Crisp pixels at a whole-number scale.
+  const style = await page.$eval('#screen', (c) => [getComputedStyle(c).imageRendering, c.style.width, c.style.height]);
+  assert.deepEqual(style, ['pixelated', '953px', '390px']);
+  await shot(page, 'start.png');
+  assert.deepEqual(messages.errors, []);
+  await context.close();
+});
+
+test('the canvas takes the largest whole-number scale that fits; full screen', async () => {
+  const { page, context } = await openGame();
+  for (const [w, h, scale] of [[1000, 480, 1], [2000, 900, 2], [3000, 1300, 3], [900, 400, 1]]) {
+    await page.setViewport({ width: w, height: h });
+    await page.waitForFunction((s) => document.getElementById('screen').style.width === `${953 * s}px`, {}, scale);
+  }
+  // The button goes full screen and back, and leaves the keys to the game.
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+  assert.equal(await page.evaluate(() => document.activeElement.id), '');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await context.close();
+});
+
+test('Enter starts, Right moves the cannon, Space fires with its sound, arrows do not scroll', async () => {
+  const { page, context, messages } = await openGame();
+  await page.evaluate(() => {
+    window.prevented = {};
+    window.addEventListener('keydown', (e) => { window.prevented[e.key] = e.defaultPrevented; });
+  });
+  assert.equal(await value(page, 'running'), 0);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+  // The first key press started the audio: both effects decode.
+  await page.waitForFunction(() => window.tolvenarPage.audio.decoded === 2, { timeout: 10000 });
+
+  const x0 = await value(page, 'cannonX');
+  await page.keyboard.down('ArrowRight');
+  await waitFor(page, 'cannonX', (x) => x >= x0 + 30);
+  await page.keyboard.up('ArrowRight');
+  await waitFor(page, 'holdRight', (v) => v === 0);
+  const x1 = await value(page, 'cannonX');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await value(page, 'cannonX'), x1, 'the cannon stops when Right is released');
+
+  // Raised to about 75 degrees, the ball comes down in sight.
+  await page.keyboard.down('ArrowUp');
+  await waitFor(page, 'angle', (a) => a >= 75);
+  await page.keyboard.up('ArrowUp');
+  const effects = await page.evaluate(() => window.tolvenarPage.audio.effects);
+  await page.keyboard.press('Space');
+  await waitFor(page, 'shells', (n) => n >= 1);
+  assert.ok(await page.evaluate(() => window.tolvenarPage.audio.effects) > effects, 'the shot is heard');
+  await waitFor(page, 'effects', (n) => n >= 1, 15000);
+  await shot(page, 'explosion.png');
+  await waitFor(page, 'enemies', (n) => n >= 1, 15000);
+  await new Promise((r) => setTimeout(r, 1000));
+  await shot(page, 'play.png');
+
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await page.evaluate(() => window.prevented),
+    { Enter: false, ArrowRight: true, ArrowUp: true, ' ': true, ArrowDown: true });
+  assert.deepEqual(messages.errors, []);
+  await context.close();
+});
+
+test('losing focus releases held keys', async () => {
+  const { page, context } = await openGame();
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+  await page.keyboard.down('ArrowRight');
+  await waitFor(page, 'holdRight', (v) => v === 1);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await waitFor(page, 'holdRight', (v) => v === 0);
+  const x = await value(page, 'cannonX');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await value(page, 'cannonX'), x);
+  await page.keyboard.up('ArrowRight');
+  await context.close();
+});
+
+test('the music loops at exactly its rendered length', async () => {
+  const { page, context } = await openGame();
+  await page.mouse.click(10, 10);
+  await page.waitForFunction(() => window.tolvenarPage.audio.musicFrames > 0, { timeout: 20000 });
+  const info = JSON.parse(fs.readFileSync(path.join(webBuild, 'site/music.json'), 'utf8'));
+  const audio = await page.evaluate(() => window.tolvenarPage.audio);
+  assert.equal(audio.musicFrames, info.frames);
+  assert.equal(audio.musicLoopEnd, info.frames / info.rate);
+  await context.close();
+});
+
+test('game over shows the notice, Enter closes it, and the high score survives a reload', async () => {
+  const { page, context, messages } = await openGame();
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+  await page.evaluate(() => Module._tolvenar_test_end_game(4321));
+  await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+  assert.deepEqual(await page.$eval('#notice', (n) => [n.querySelector('#notice-caption').textContent,
+    n.querySelector('#notice-text').textContent, n.querySelector('button').textContent]), ['알림', '패배했습니다.', 'OK']);
+  assert.equal(await value(page, 'notice'), 1);
+  await shot(page, 'notice.png');
+  // Behind it, the game-over frame: the last life gone and the restart prompt.
+  const script = 'tick\ntap enter\ntick 3\nset score 4321\nset highScore 4321\nset life 1\n' +
+    'enemy 0 x=928 y=269 type=0 speed=3 fromLeft=1 active=1\ntick';
+  assert.deepEqual(await compareCanvas(page, nativeFrame(script, path.join(work, 'over'))), { differ: 0, first: -1 });
+  // Keys under the notice do not reach the game; Enter's release closes it.
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#notice', { hidden: true });
+  assert.equal(await value(page, 'notice'), 0);
+  assert.equal(await value(page, 'running'), 0);
+  assert.equal(await page.evaluate(() => localStorage.getItem('tolvenar/HighScore.ini')), '[HighScore]\nScore=4321\n');
+
+  // A lower score never lowers it.
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+  await page.evaluate(() => Module._tolvenar_test_end_game(100));
+  await page.waitForSelector('#notice:not([hidden])');
+  await page.click('#notice-ok');
+  await page.waitForSelector('#notice', { hidden: true });
+  assert.equal(await page.evaluate(() => localStorage.getItem('tolvenar/HighScore.ini')), '[HighScore]\nScore=4321\n');
+
+  await page.reload();
+  await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0);
+  assert.equal(await value(page, 'highScore'), 4321);
+  const dataDir = path.join(work, 'kept');
+  fs.mkdirSync(dataDir, { recursive: true });
+  fs.writeFileSync(path.join(dataDir, 'HighScore.ini'), '[HighScore]\nScore=4321\n');
+  assert.deepEqual(await compareCanvas(page, nativeFrame('tick 2', dataDir)), { differ: 0, first: -1 });
+  assert.deepEqual(messages.errors, []);
+  await context.close();
+});
+
+test('a page that cannot store plays on and says so once', async () => {
+  const { page, context, messages } = await openGame({ noStorage: true });
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+  await page.evaluate(() => Module._tolvenar_test_end_game(50));
+  await page.waitForSelector('#notice:not([hidden])');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#notice', { hidden: true });
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+  assert.deepEqual(messages.errors, []);
+  assert.equal(messages.warnings.filter((w) => w.includes('cannot keep the high score')).length, 1, messages.warnings.join('\n'));
+  await context.close();
+});
+
+// A 60 Hz display calls back slower than the game's 64 Hz: the page steps
+// the periods in between rather than merging them. A stall (a busy machine)
+// merges periods, as it should, so the rate is read over two-second windows
+// and every window without a merge must show 64 steps a second (give or take
+// the periods a late frame catches up at a window's edge).
+test('the clock steps 64 times a second', async () => {
+  const { page, context } = await openGame();
+  await page.keyboard.press('Enter');
+  const quiet = [];
+  for (let i = 0; i < 6 && quiet.length < 2; i++) {
+    const w = await page.evaluate(async () => {
+      const t0 = performance.now();
+      const n0 = window.tolvenarPage.stats.ticks;
+      const merged0 = Module._tolvenar_test_value(9);
+      await new Promise((r) => setTimeout(r, 2000));
+      const seconds = (performance.now() - t0) / 1000;
+      return { rate: (window.tolvenarPage.stats.ticks - n0) / seconds, merged: Module._tolvenar_test_value(9) - merged0 };
+    });
+    if (w.merged === 0) quiet.push(w.rate);
+  }
+  console.log(`# ticks per second in windows without a stall: ${quiet.map((r) => r.toFixed(2)).join(', ')}`);
+  assert.ok(quiet.length > 0, 'every window had a stall');
+  for (const rate of quiet) assert.ok(rate > 62 && rate < 66, `${rate} ticks per second`);
+
+  // A second without animation frames (a hidden tab, a stall) is one step on
+  // return, not a burst of 64.
+  const stall = await page.evaluate(async () => {
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    await frame();
+    const before = { ticks: window.tolvenarPage.stats.ticks, merged: Module._tolvenar_test_value(9) };
+    const until = performance.now() + 1000;
+    while (performance.now() < until) { /* the page is stuck */ }
+    await frame();
+    await frame();
+    return { ticks: window.tolvenarPage.stats.ticks - before.ticks, merged: Module._tolvenar_test_value(9) - before.merged };
+  });
+  assert.ok(stall.ticks <= 3, `${stall.ticks} steps after the stall`);
+  assert.ok(stall.merged >= 55, `${stall.merged} periods merged`);
+  await context.close();
+});
+
+// ---- the headless driver, native and in the browser ----
+
+const scenarios = fs.readdirSync(path.join(root, 'tests/web/scenarios')).filter((f) => f.endsWith('.txt')).sort();
+scenarios.push('(a bad line)');
+
+test('the driver in the browser prints what the native driver prints, byte for byte', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}/driver/driver.html`);
+  await page.waitForFunction(() => window.driverReady, { timeout: 20000 });
+  for (const [i, name] of scenarios.entries()) {
+    const text = name.startsWith('(') ? 'press enter\ntick 3\nstate\ntock 2\nstate\n'
+      : fs.readFileSync(path.join(root, 'tests/web/scenarios', name), 'utf8');
+    const dir = path.join(work, `native-${i}`);
+    fs.mkdirSync(dir);
+    const script = path.join(dir, 'script');
+    fs.writeFileSync(script, text.replaceAll('@DIR@', dir));
+    let native;
+    try {
+      native = { status: 0, out: execFileSync(headless, ['--seed', '1', '--data-dir', path.join(dir, 'data'), script], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }), err: '' };
+    } catch (e) {
+      native = { status: e.status, out: e.stdout, err: e.stderr };
+    }
+    const web = await page.evaluate((t, d) => window.runScript(t, 1, d), text.replaceAll('@DIR@', `/run${i}`), `/run${i}`);
+    assert.equal(web.status, native.status, name);
+    assert.equal(web.err, native.err, name);
+    assert.equal(web.out, native.out, name);
+    assert.ok(native.out.length > 0, name);
+    // The frames and the saved score, byte for byte too.
+    for (const file of fs.readdirSync(dir).filter((f) => f.endsWith('.png'))) {
+      const webPng = await page.evaluate((p) => window.readFile(p), `/run${i}/${file}`);
+      assert.equal(webPng, fs.readFileSync(path.join(dir, file)).toString('base64'), `${name}: ${file}`);
+    }
+    if (fs.existsSync(path.join(dir, 'data/HighScore.ini'))) {
+      const webIni = await page.evaluate((p) => atob(window.readFile(p)), `/run${i}/data/HighScore.ini`);
+      assert.equal(webIni, fs.readFileSync(path.join(dir, 'data/HighScore.ini'), 'utf8'), name);
+    }
+  }
+  await page.close();
+});

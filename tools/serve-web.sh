@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Serves the browser version on 127.0.0.1 and prints its address.
+#   tools/serve-web.sh [PORT [FOLDER]]     (defaults: 8080, build-web/site)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+port=${1:-8080}
+site=${2:-build-web/site}
+if [ ! -f "$site/index.html" ]; then
+  echo "serve-web: $site/index.html is missing; build it with tools/build-web.sh" >&2
+  exit 1
+fi
+echo "Tolvenar: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
