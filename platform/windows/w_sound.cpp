@@ -5,8 +5,11 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "midi_check.h"
 #include "system.h"
 #include "w_backend.h"
 #include "wide.h"
@@ -48,6 +51,27 @@ std::string MciMessage(MCIERROR error) {
     return Narrow(text);
 }
 
+// The file's bytes through the W functions (a folder of any name), at most
+// one byte past the limit, which is enough for the check to refuse it.
+bool ReadMusic(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    bool missing = false;
+    FILE* f = OpenForReading(path, &missing, &why);
+    if (f == nullptr) {
+        if (missing) why = "the file went away";
+        return false;
+    }
+    bytes.clear();
+    unsigned char buf[64 * 1024];
+    size_t n;
+    while (bytes.size() <= MIDI_MAX_FILE_SIZE && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) why = "a read failed";
+    return ok;
+}
+
 MCIERROR PlayFromStart() {
     MCI_SEEK_PARMS seek = {};
     mciSendCommandW(music, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
@@ -70,27 +94,41 @@ void PlayEffect(int waveId) {
 
 int StartMidiMusic(HWND window) {
     musicWindow = window;
-    if (midiOutGetNumDevs() == 0) {
-        Say("tolvenar: no music: the system has no MIDI device");
-        return MCIERR_DEVICE_NOT_INSTALLED;
-    }
     const std::wstring path = FindMusic();
     if (path.empty()) {
         Say(std::string("tolvenar: no music: ") + kMusicFile + " is neither in the current folder nor beside the program");
         return MCIERR_FILE_NOT_FOUND;
+    }
+    // A damaged file can hang a synthesiser; the sequencer gets only one
+    // that reads cleanly from end to end.
+    const std::string name = Narrow(path);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadMusic(name, bytes, why)) {
+        Say("tolvenar: no music: cannot read " + name + ": " + why);
+        return MCIERR_FILE_READ;
+    }
+    const MidiCheck check = CheckMidi(bytes.data(), bytes.size());
+    if (!check.ok) {
+        Say("tolvenar: no music: " + name + " is not a playable MIDI file (" + check.why + ")");
+        return MCIERR_INVALID_FILE;
+    }
+    if (midiOutGetNumDevs() == 0) {
+        Say("tolvenar: no music: the system has no MIDI device");
+        return MCIERR_DEVICE_NOT_INSTALLED;
     }
     MCI_OPEN_PARMSW open = {};
     open.lpstrDeviceType = L"sequencer";
     open.lpstrElementName = path.c_str();
     MCIERROR error = mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open));
     if (error != 0) {
-        Say("tolvenar: no music: cannot open " + Narrow(path) + " with the MIDI sequencer: " + MciMessage(error));
+        Say("tolvenar: no music: cannot open " + name + " with the MIDI sequencer: " + MciMessage(error));
         return static_cast<int>(error);
     }
     music = open.wDeviceID;
     error = PlayFromStart();
     if (error != 0) {
-        Say("tolvenar: no music: cannot play " + Narrow(path) + ": " + MciMessage(error));
+        Say("tolvenar: no music: cannot play " + name + ": " + MciMessage(error));
         mciSendCommandW(music, MCI_CLOSE, 0, 0);
         music = 0;
         return static_cast<int>(error);
