@@ -52,9 +52,18 @@ static void DrawDisplay(Canvas* canvas) {
     if (!game.running) DrawTextAt(canvas, 250, 60, TEXT_START_PROMPT);
 }
 
+// The background and the ground cover the canvas edge to edge; the window
+// colour only shows where one of them is missing.
+static bool SceneCoversCanvas() {
+    const Sprite* background = sprites[SPR_BACKGROUND];
+    const Sprite* ground = sprites[SPR_GROUND];
+    return PictureWidth(background) >= SCREEN_WIDTH && PictureHeight(background) >= GROUND_Y &&
+           PictureWidth(ground) >= SCREEN_WIDTH && PictureHeight(ground) >= SCREEN_HEIGHT - GROUND_Y;
+}
+
 void FrameTick() {
     Canvas* canvas = BackBuffer();
-    FillWindowColour(canvas);
+    if (!SceneCoversCanvas()) FillWindowColour(canvas);
     BlitOpaque(canvas, sprites[SPR_BACKGROUND], 0);
     BlitOpaque(canvas, sprites[SPR_GROUND], GROUND_Y);
     DrawCannon(canvas);

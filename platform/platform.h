@@ -53,9 +53,13 @@ uint32_t StartupSeed();
 // Pictures by resource id, decoded once from ResourceBytes() (resources.h);
 // nullptr when the picture could not be loaded (drawing it then does nothing).
 const Sprite* LoadSprite(int resourceId);
+// A picture's size in pixels; 0 for nullptr.
+int PictureWidth(const Sprite* picture);
+int PictureHeight(const Sprite* picture);
 
 // All texts are UTF-8; positions are top-left corners; everything clips to
-// the canvas.
+// the canvas. Write into the back buffer only through these functions: it
+// remembers what was drawn on it, so that the next frame copies back only that.
 Canvas* BackBuffer();  // 953 x 390, created once, never resized
 void FillWindowColour(Canvas* canvas);
 void BlitOpaque(Canvas* canvas, const Sprite* picture, int y);

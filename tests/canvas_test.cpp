@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -521,6 +522,115 @@ TEST_F(Text, PreparedTextDrawsWithoutAllocating) {
     countAllocations = false;
     EXPECT_GT(scratch.size(), 100u);
     EXPECT_GT(allocations, 0);
+}
+
+// The back buffer copies back only what was drawn since its pictures were
+// laid, copies texts it drew before over the same pixels, and reports only
+// what changed. Random frames drawn on it must give the pixels of the same
+// drawing on a plain canvas, and a copy kept up to date from its changes
+// alone (as a backend shows them) must match it after every frame.
+TEST(TrackedBackBuffer, RandomFramesMatchPlainDrawingAndTheirChanges) {
+    std::mt19937 random(1312);
+    auto pick = [&random](int lo, int hi) { return lo + static_cast<int>(random() % static_cast<uint32_t>(hi - lo + 1)); };
+    auto picture = [&](int w, int h, bool keyed) {
+        std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                const bool key = keyed && ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) > w * h / 5);
+                px[static_cast<size_t>(y) * w + x] = key ? KEY : static_cast<uint32_t>(random()) & 0x7F7F7F;
+            }
+        }
+        Sprite s;
+        MakeSprite(s, w, h, px.data());
+        return s;
+    };
+    const int W = CANVAS_WIDTH;
+    const int H = CANVAS_HEIGHT;
+    const Sprite background = picture(W, 300, false);
+    const Sprite ground = picture(W, 90, false);
+    const Sprite other = picture(W, 120, false);   // full width too, laid elsewhere now and then
+    const Sprite narrow = picture(200, 60, false);  // opaque but not full width: an ordinary drawing
+    const Sprite objects[] = {picture(39, 39, true), picture(88, 100, true), picture(36, 30, true), picture(5, 3, true)};
+    const bool text = TextFontAvailable();
+    const char* const texts[] = {"Score: 100", "Score: 200", "Life: 20", "Angle: 45", kMixed};
+
+    Canvas* back = BackBuffer();
+    OwnedCanvas plain = Filled(W, H, 0);
+    std::vector<uint32_t> shown(static_cast<size_t>(W) * H, 0);
+    CanvasChanges changes;
+    int partial = 0;
+    for (int frame = 0; frame < 400; frame++) {
+        SetCanvasShortcuts(frame < 250 || frame >= 270);
+        const int kind = pick(0, 99);
+        const int objectCount = kind < 5 ? 150 : pick(0, 12);  // now and then more than are worth remembering
+        // Every drawing goes to both canvases.
+        auto both = [&](auto draw) {
+            draw(back);
+            draw(&plain.canvas);
+        };
+        if (kind == 5) both([&](Canvas* c) { FillWindowColour(c); });
+        if (kind != 6) both([&](Canvas* c) { BlitOpaque(c, &background, kind == 7 ? 3 : 0); });
+        if (kind != 8) both([&](Canvas* c) { BlitOpaque(c, &ground, 300); });
+        if (kind == 9) both([&](Canvas* c) { BlitOpaque(c, &other, 250); });
+        if (kind == 10) both([&](Canvas* c) { BlitOpaque(c, &narrow, 100); });
+        // Texts mostly at a few places, some over what was just drawn there.
+        auto drawTexts = [&] {
+            for (int t = 0; text && t < pick(0, 3); t++) {
+                const int x = pick(0, 9) == 0 ? pick(-50, W) : 10 + 100 * pick(0, 1);
+                const int y = pick(0, 9) == 0 ? pick(-20, H) : 10 + 35 * pick(0, 1);
+                const char* what = texts[pick(0, 1) == 0 ? 0 : pick(0, 4)];
+                both([&](Canvas* c) { DrawTextAt(c, x, y, what); });
+            }
+        };
+        drawTexts();
+        for (int i = 0; i < objectCount; i++) {
+            const Sprite& s = objects[pick(0, 3)];
+            const int x = pick(0, 3) == 0 ? pick(0, 200) : pick(-s.width, W);
+            const int y = pick(0, 3) == 0 ? pick(0, 60) : pick(-s.height, H);
+            both([&](Canvas* c) { DrawSprite(c, x, y, &s); });
+        }
+        drawTexts();
+        for (int i = 0; i < pick(0, 3); i++) {
+            const int far = pick(0, 4) == 0 ? 5000 : 0;
+            const int x0 = pick(-far, W + far), y0 = pick(-far, H + far), x1 = pick(-60, W + 60), y1 = pick(-60, H + 60);
+            both([&](Canvas* c) { DrawLine(c, x0, y0, x1, y1); });
+        }
+        if (pick(0, 9) == 0) {
+            const int x = pick(-20, W), y = pick(-20, H), w = pick(0, 300), h = pick(0, 100);
+            both([&](Canvas* c) { RestoreArea(c, &background, x, y, w, h); });
+        }
+        ASSERT_TRUE(std::equal(plain.storage.begin(), plain.storage.end(), back->pixels)) << "frame " << frame;
+        TakeCanvasChanges(back, changes);
+        if (changes.all) {
+            std::copy(back->pixels, back->pixels + shown.size(), shown.begin());
+        } else {
+            partial++;
+            for (int i = 0; i < changes.count; i++) {
+                const CanvasRect& r = changes.rects[i];
+                ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= W && r.y + r.h <= H) << "frame " << frame;
+                for (int y = r.y; y < r.y + r.h; y++) {
+                    std::copy(back->pixels + static_cast<size_t>(y) * W + r.x, back->pixels + static_cast<size_t>(y) * W + r.x + r.w,
+                              shown.begin() + static_cast<size_t>(y) * W + r.x);
+                }
+            }
+        }
+        ASSERT_TRUE(std::equal(shown.begin(), shown.end(), back->pixels)) << "frame " << frame << " from its changes";
+    }
+    // The shortcuts were taken: most frames changed only in places.
+    EXPECT_GT(partial, 200);
+    SetCanvasShortcuts(true);
+}
+
+// Any canvas but the back buffer reports every change, every time.
+TEST(TrackedBackBuffer, OtherCanvasesReportEverything) {
+    OwnedCanvas c = Filled(20, 10, PAPER);
+    CanvasChanges changes;
+    TakeCanvasChanges(&c.canvas, changes);
+    EXPECT_TRUE(changes.all);
+    TakeCanvasChanges(&c.canvas, changes);
+    EXPECT_TRUE(changes.all);
+    EXPECT_FALSE(CanvasTracked(&c.canvas));
+    EXPECT_TRUE(CanvasTracked(BackBuffer()));
 }
 
 // Reads a PNG back with libpng's simple reader, as 0x00RRGGBB.

@@ -6,11 +6,17 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <functional>
+#include <set>
+#include <string_view>
+#include <vector>
 
+#include "canvas.h"
 #include "game.h"
 #include "game_clock.h"
 #include "headless.h"
 #include "headless_run.h"
+#include "platform.h"
 
 // ---- counting heap allocations ---------------------------------------------
 
@@ -151,6 +157,59 @@ TEST_F(InProcess, LongRandomPlayKeepsEveryInvariant) {
     EXPECT_GT(gameOvers, 2);
     EXPECT_GT(hits, 50);
     EXPECT_GT(game.highScore, 0);
+}
+
+// One long game with a restless player: starts, firing, aiming, hits, game
+// overs with their notice, restarts. Returns a hash of the frame after every
+// tick. Lives are cut to 3 at each start so that the game ends often.
+std::vector<uint64_t> PlayAndHashFrames(int ticks, int& gameOvers) {
+    gameOvers = 0;
+    HeadlessConfig config;
+    config.haveSeed = true;
+    config.seed = 4242;
+    HeadlessInit(config);
+    GameCreate();
+    std::mt19937 random(99);
+    const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE, VK_SPACE, VK_RETURN};
+    std::vector<uint64_t> hashes;
+    for (int t = 0; t < ticks; t++) {
+        for (int k = static_cast<int>(random() % 3); k > 0; k--) {
+            const int key = keys[random() % 7];
+            const bool wasRunning = game.running;
+            if (random() % 2) {
+                OnKeyDown(key);
+            } else {
+                OnKeyUp(key);
+            }
+            if (!wasRunning && game.running) game.life = 3;
+        }
+        HeadlessTick();
+        const Canvas* frame = BackBuffer();
+        const size_t bytes = static_cast<size_t>(frame->width) * frame->height * sizeof(uint32_t);
+        hashes.push_back(std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(frame->pixels), bytes)));
+        if (gameNoticeOpen) {
+            gameOvers++;
+            GameClockNoticeClosed();
+        }
+    }
+    GameDestroy();
+    return hashes;
+}
+
+// The back buffer's shortcuts (copying back only what moved, texts copied
+// when nothing under them changed) give the very bytes of plain drawing.
+TEST(FrameBytes, ShortcutsDrawWhatPlainDrawingDraws) {
+    const int ticks = 6000;
+    int gameOvers = 0;
+    SetCanvasShortcuts(false);
+    const std::vector<uint64_t> plain = PlayAndHashFrames(ticks, gameOvers);
+    SetCanvasShortcuts(true);
+    const std::vector<uint64_t> quick = PlayAndHashFrames(ticks, gameOvers);
+    ASSERT_EQ(quick.size(), plain.size());
+    for (size_t i = 0; i < quick.size(); i++) ASSERT_EQ(quick[i], plain[i]) << "frame after tick " << i + 1;
+    // The run went through many different frames, game overs included.
+    EXPECT_GT(std::set<uint64_t>(quick.begin(), quick.end()).size(), 3000u);
+    EXPECT_GE(gameOvers, 2);
 }
 
 TEST_F(InProcess, PlayTicksDoNotTouchTheHeap) {

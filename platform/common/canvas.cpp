@@ -1,6 +1,7 @@
 // Our own blitter. Sprites are split once, at load, into runs of opaque
 // pixels, indexed by row, so drawing one copies only what shows and never
-// looks at a key pixel.
+// looks at a key pixel. The back buffer keeps track of what was drawn on it
+// (canvas.h), so that a frame copies back and shows only what moved.
 #include "canvas.h"
 
 #include <cstdint>
@@ -12,6 +13,8 @@ namespace {
 
 OwnedCanvas backBuffer;
 bool backBufferMade = false;
+bool shortcuts = true;
+uint32_t lastSerial = 0;
 
 // Clips the horizontal span [x, x + n) to [0, width); returns false if nothing is left.
 inline bool ClipSpan(int width, int& x, int& skip, int& n) {
@@ -25,6 +28,130 @@ inline bool ClipSpan(int width, int& x, int& skip, int& n) {
     return n > 0;
 }
 
+// ---- what the back buffer remembers ----
+// Past this many areas drawn over the laid pictures, copying them back one
+// by one stops paying: the next pictures are copied whole.
+constexpr int MAX_DRAWN = 96;
+
+struct Tracking {
+    // The picture laid on each row (its serial, 0 for none, and its row):
+    // every pixel of such a row outside `drawn` is that picture's.
+    uint32_t baseSerial[CANVAS_HEIGHT];
+    int baseRow[CANVAS_HEIGHT];
+    bool anyBase;
+    CanvasRect drawn[MAX_DRAWN];
+    int drawnCount;
+    CanvasChanges changes;  // since the last TakeCanvasChanges
+};
+Tracking track;
+CanvasRect scratch[2 * MAX_DRAWN];
+
+inline bool Tracked(const Canvas* canvas) {
+    return shortcuts && canvas == &backBuffer.canvas && backBufferMade;
+}
+
+void ForgetPictures() {
+    for (uint32_t& serial : track.baseSerial) serial = 0;
+    track.anyBase = false;
+    track.drawnCount = 0;
+}
+
+void ChangedAll() {
+    track.changes.all = true;
+    track.changes.count = 0;
+}
+
+void StartTracking() {
+    ForgetPictures();
+    ChangedAll();
+}
+
+void AddChange(const CanvasRect& r) {
+    CanvasChanges& c = track.changes;
+    if (c.all) return;
+    if (c.count == CANVAS_MAX_CHANGES) {
+        ChangedAll();
+        return;
+    }
+    c.rects[c.count++] = r;
+}
+
+bool ClipRect(const Canvas* canvas, int64_t x, int64_t y, int64_t w, int64_t h, CanvasRect& out) {
+    if (w <= 0 || h <= 0) return false;
+    const int64_t x0 = x > 0 ? x : 0;
+    const int64_t y0 = y > 0 ? y : 0;
+    const int64_t x1 = x + w < canvas->width ? x + w : canvas->width;
+    const int64_t y1 = y + h < canvas->height ? y + h : canvas->height;
+    if (x1 <= x0 || y1 <= y0) return false;
+    out = CanvasRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return true;
+}
+
+// An area of the tracked back buffer was written.
+void Drawn(const Canvas* canvas, int64_t x, int64_t y, int64_t w, int64_t h) {
+    CanvasRect r;
+    if (!ClipRect(canvas, x, y, w, h, r)) return;
+    AddChange(r);
+    if (!track.anyBase) return;
+    if (track.drawnCount == MAX_DRAWN) {
+        ForgetPictures();
+        return;
+    }
+    track.drawn[track.drawnCount++] = r;
+}
+
+// Rows [top, bottom) hold their picture again: what was drawn there is gone.
+void TrimDrawn(int top, int bottom) {
+    int n = 0;
+    for (int i = 0; i < track.drawnCount; i++) {
+        const CanvasRect& r = track.drawn[i];
+        if (r.y >= bottom || r.y + r.h <= top) {
+            scratch[n++] = r;
+            continue;
+        }
+        if (r.y < top) scratch[n++] = CanvasRect{r.x, r.y, r.w, top - r.y};
+        if (r.y + r.h > bottom) scratch[n++] = CanvasRect{r.x, bottom, r.w, r.y + r.h - bottom};
+    }
+    if (n > MAX_DRAWN) {
+        ForgetPictures();
+        return;
+    }
+    std::memcpy(track.drawn, scratch, static_cast<size_t>(n) * sizeof(CanvasRect));
+    track.drawnCount = n;
+}
+
+// Lays a full-width picture again on rows [top, bottom) of the back buffer
+// by copying back only what was drawn over it; false when the rows do not
+// hold it, or when that would copy more than the rows themselves.
+bool LayAgain(Canvas* canvas, const Sprite* picture, int y, int top, int bottom) {
+    for (int r = top; r < bottom; r++) {
+        if (track.baseSerial[r] != picture->serial || track.baseRow[r] != r - y) return false;
+    }
+    int64_t area = 0;
+    for (int i = 0; i < track.drawnCount; i++) {
+        const CanvasRect& d = track.drawn[i];
+        const int from = d.y > top ? d.y : top;
+        const int to = d.y + d.h < bottom ? d.y + d.h : bottom;
+        if (from < to) area += int64_t{to - from} * d.w;
+    }
+    if (area >= int64_t{bottom - top} * canvas->width) return false;
+    const size_t stride = static_cast<size_t>(canvas->width);
+    for (int i = 0; i < track.drawnCount; i++) {
+        const CanvasRect& d = track.drawn[i];
+        const int from = d.y > top ? d.y : top;
+        const int to = d.y + d.h < bottom ? d.y + d.h : bottom;
+        if (from >= to) continue;
+        for (int r = from; r < to; r++) {
+            std::memcpy(canvas->pixels + static_cast<size_t>(r) * stride + d.x,
+                        picture->pixels.data() + static_cast<size_t>(r - y) * picture->width + d.x,
+                        static_cast<size_t>(d.w) * sizeof(uint32_t));
+        }
+        AddChange(CanvasRect{d.x, from, d.w, to - from});
+    }
+    TrimDrawn(top, bottom);
+    return true;
+}
+
 }  // namespace
 
 void MakeCanvas(OwnedCanvas& owned, int width, int height) {
@@ -35,6 +162,7 @@ void MakeCanvas(OwnedCanvas& owned, int width, int height) {
 void MakeSprite(Sprite& sprite, int width, int height, const uint32_t* pixels) {
     sprite.width = width;
     sprite.height = height;
+    sprite.serial = ++lastSerial;
     sprite.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
     sprite.runs.clear();
     sprite.rowRuns.assign(1, 0);
@@ -58,15 +186,59 @@ void MakeSprite(Sprite& sprite, int width, int height, const uint32_t* pixels) {
 Canvas* BackBuffer() {
     if (!backBufferMade) {
         MakeCanvas(backBuffer, CANVAS_WIDTH, CANVAS_HEIGHT);
+        StartTracking();
         backBufferMade = true;
     }
     return &backBuffer.canvas;
+}
+
+int PictureWidth(const Sprite* picture) {
+    return picture != nullptr ? picture->width : 0;
+}
+
+int PictureHeight(const Sprite* picture) {
+    return picture != nullptr ? picture->height : 0;
+}
+
+void TakeCanvasChanges(const Canvas* canvas, CanvasChanges& out) {
+    if (!Tracked(canvas)) {
+        out.all = true;
+        out.count = 0;
+        return;
+    }
+    out.all = track.changes.all;
+    out.count = track.changes.count;
+    std::memcpy(out.rects, track.changes.rects, static_cast<size_t>(out.count) * sizeof(CanvasRect));
+    track.changes.all = false;
+    track.changes.count = 0;
+}
+
+void NoteDrawn(const Canvas* canvas, int64_t x, int64_t y, int64_t w, int64_t h) {
+    if (Tracked(canvas)) Drawn(canvas, x, y, w, h);
+}
+
+bool CanvasTracked(const Canvas* canvas) {
+    return Tracked(canvas);
+}
+
+void SetCanvasShortcuts(bool on) {
+    if (on == shortcuts) return;
+    shortcuts = on;
+    StartTracking();
+}
+
+bool CanvasShortcuts() {
+    return shortcuts;
 }
 
 // One row by hand, the others copied from it: memcpy's wide stores beat a
 // pixel loop, and this runs every frame.
 void FillWindowColour(Canvas* canvas) {
     if (canvas->height <= 0) return;
+    if (Tracked(canvas)) {
+        ForgetPictures();
+        ChangedAll();
+    }
     uint32_t* first = canvas->pixels;
     for (int x = 0; x < canvas->width; x++) first[x] = WINDOW_COLOUR;
     const size_t rowBytes = static_cast<size_t>(canvas->width) * sizeof(uint32_t);
@@ -75,23 +247,43 @@ void FillWindowColour(Canvas* canvas) {
     }
 }
 
+// A picture as wide as the back buffer is laid on its rows: the next time
+// it is blitted there, only what was drawn over it since is copied back.
 void BlitOpaque(Canvas* canvas, const Sprite* picture, int y) {
     if (picture == nullptr) return;
     int x = 0;
     int skip;
     int n = picture->width;
     if (!ClipSpan(canvas->width, x, skip, n)) return;
-    for (int row = 0; row < picture->height; row++) {
-        const int cy = y + row;
-        if (cy < 0 || cy >= canvas->height) continue;
+    const int64_t top64 = y > 0 ? y : 0;
+    const int64_t bottom64 = int64_t{y} + picture->height < canvas->height ? int64_t{y} + picture->height : canvas->height;
+    if (top64 >= bottom64) return;
+    const int top = static_cast<int>(top64);
+    const int bottom = static_cast<int>(bottom64);
+    const bool tracked = Tracked(canvas);
+    const bool laid = tracked && n == canvas->width;
+    if (laid && LayAgain(canvas, picture, y, top, bottom)) return;
+    for (int cy = top; cy < bottom; cy++) {
         std::memcpy(canvas->pixels + static_cast<size_t>(cy) * canvas->width + x,
-                    picture->pixels.data() + static_cast<size_t>(row) * picture->width + skip,
+                    picture->pixels.data() + static_cast<size_t>(cy - y) * picture->width + skip,
                     static_cast<size_t>(n) * sizeof(uint32_t));
+    }
+    if (laid) {
+        for (int cy = top; cy < bottom; cy++) {
+            track.baseSerial[cy] = picture->serial;
+            track.baseRow[cy] = cy - y;
+        }
+        track.anyBase = true;
+        AddChange(CanvasRect{0, top, canvas->width, bottom - top});
+        TrimDrawn(top, bottom);
+    } else if (tracked) {
+        Drawn(canvas, x, top, n, bottom - top);
     }
 }
 
 void RestoreArea(Canvas* canvas, const Sprite* picture, int x, int y, int w, int h) {
     if (picture == nullptr) return;
+    if (Tracked(canvas)) Drawn(canvas, x, y, w, h);
     for (int row = y; row < y + h; row++) {
         if (row < 0 || row >= canvas->height || row >= picture->height) continue;
         int cx = x;
@@ -111,6 +303,7 @@ void DrawSprite(Canvas* canvas, int x, int y, const Sprite* sprite) {
     const int w = sprite->width;
     const int h = sprite->height;
     if (x >= canvas->width || y >= canvas->height || x <= -w || y <= -h) return;
+    if (Tracked(canvas)) Drawn(canvas, x, y, w, h);
     const size_t stride = static_cast<size_t>(canvas->width);
     const uint32_t* src = sprite->pixels.data();
     const SpriteRun* runs = sprite->runs.data();
@@ -163,6 +356,12 @@ void DrawLine(Canvas* canvas, int x0, int y0, int x1, int y1) {
     if (first < 0) first = 0;
     if (last > steps - 1) last = steps - 1;
     if (first > last) return;
+    if (Tracked(canvas)) {
+        // The whole segment's box: enough, and cheaper than finding the clipped ends.
+        const int64_t left = x0 < x1 ? x0 : x1;
+        const int64_t up = y0 < y1 ? y0 : y1;
+        Drawn(canvas, left, up, dx + 1, dy + 1);
+    }
     // After m steps the shorter axis has moved n = floor((2·minor·m + steps - 1) / (2·steps)),
     // and the error term is dx·(v + 1) - dy·(u + 1) for offsets u, v along x, y.
     // With minor·m = q·steps + r that is n = q + c, c = (2r >= steps + 1), all in 64 bits.

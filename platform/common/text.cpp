@@ -1,10 +1,13 @@
 // The display text, drawn by our own code on every platform: glyphs come
 // from the system's font once each (glyph_source.h) and are kept as coverage
 // bytes, so drawing a known text does no font work and allocates nothing.
+// A text drawn again at its place over the same pixels is copied, not blended.
 #include "text.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +33,29 @@ struct Font {
 };
 
 Font font;
+
+// The game draws the same few texts at the same places of the back buffer
+// every frame, over the same background. Blending depends only on the pixels
+// under the text, so the last result at each place is kept with the pixels it
+// was drawn over, and copied back while those are the same.
+constexpr int MEMO_SLOTS = 12;
+constexpr size_t MEMO_TEXT = 128;                                    // bytes, with the terminating zero
+constexpr size_t MEMO_AREA = size_t{CANVAS_WIDTH} * TEXT_CELL_HEIGHT;  // pixels: a line across the canvas
+
+struct Memo {
+    const Canvas* canvas;
+    int x;
+    int y;
+    bool valid;
+    char text[MEMO_TEXT];
+    CanvasRect box;
+    uint32_t* before;  // the box's pixels before the text was drawn
+    uint32_t* after;   // and after
+};
+
+Memo memos[MEMO_SLOTS];
+std::unique_ptr<uint32_t[]> memoPixels;  // only the pages used become resident
+int nextMemo = 0;
 
 int32_t Store(uint32_t codePoint, const Glyph& g) {
     font.glyphs.push_back(g);
@@ -67,6 +93,12 @@ bool EnsureFont() {
     }
     font.coverage.reserve(64 * 1024);
     font.glyphs.reserve(512);
+    memoPixels.reset(new uint32_t[2 * MEMO_SLOTS * MEMO_AREA]);
+    for (int i = 0; i < MEMO_SLOTS; i++) {
+        memos[i] = Memo{};
+        memos[i].before = memoPixels.get() + 2 * i * MEMO_AREA;
+        memos[i].after = memos[i].before + MEMO_AREA;
+    }
     for (uint32_t c = 0x20; c < 0x7F; c++) Rasterise(c);
     return true;
 }
@@ -129,17 +161,13 @@ inline uint32_t Darken(uint32_t pixel, uint32_t keep) {
 
 // Glyph ink stays inside the cell rows [top, top + 30), as Windows clips to
 // the font's win ascent and descent.
+void GlyphClip(const Canvas* canvas, const GlyphImage& g, int x, int y, int cellTop, int& rowFrom, int& rowTo,
+               int& colFrom, int& colTo);
+
 void BlendGlyph(Canvas* canvas, const Glyph& glyph, int x, int y, int cellTop) {
     const GlyphImage& g = glyph.image;
-    int rowFrom = 0;
-    int rowTo = g.height;
-    const int clipTop = cellTop > 0 ? cellTop : 0;
-    const int cellBottom = cellTop + TEXT_CELL_HEIGHT;
-    const int clipBottom = cellBottom < canvas->height ? cellBottom : canvas->height;
-    if (y + rowFrom < clipTop) rowFrom = clipTop - y;
-    if (y + rowTo > clipBottom) rowTo = clipBottom - y;
-    const int colFrom = x < 0 ? -x : 0;
-    const int colTo = x + g.width > canvas->width ? canvas->width - x : g.width;
+    int rowFrom, rowTo, colFrom, colTo;
+    GlyphClip(canvas, g, x, y, cellTop, rowFrom, rowTo, colFrom, colTo);
     for (int r = rowFrom; r < rowTo; r++) {
         const uint8_t* cov = font.coverage.data() + glyph.offset + static_cast<size_t>(r) * g.width;
         uint32_t* row = canvas->pixels + static_cast<size_t>(y + r) * canvas->width;
@@ -150,6 +178,87 @@ void BlendGlyph(Canvas* canvas, const Glyph& glyph, int x, int y, int cellTop) {
             dst = a == 255 ? 0 : Darken(dst, 255 - a);
         }
     }
+}
+
+// The rows BlendGlyph may write for a glyph at (x, y) of a cell at cellTop.
+void GlyphClip(const Canvas* canvas, const GlyphImage& g, int x, int y, int cellTop, int& rowFrom, int& rowTo,
+               int& colFrom, int& colTo) {
+    rowFrom = 0;
+    rowTo = g.height;
+    const int clipTop = cellTop > 0 ? cellTop : 0;
+    const int cellBottom = cellTop + TEXT_CELL_HEIGHT;
+    const int clipBottom = cellBottom < canvas->height ? cellBottom : canvas->height;
+    if (y + rowFrom < clipTop) rowFrom = clipTop - y;
+    if (y + rowTo > clipBottom) rowTo = clipBottom - y;
+    colFrom = x < 0 ? -x : 0;
+    colTo = x + g.width > canvas->width ? canvas->width - x : g.width;
+}
+
+// Calls draw(glyph, x, y) for each glyph of the text with ink, where DrawTextAt puts it.
+template <typename Draw>
+void LayOut(int x, int y, const char* text, Draw draw) {
+    const int baseline = y + font.ascent;
+    int pen = x;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0';) {
+        const Glyph* g = FindGlyph(NextCodePoint(p));
+        if (g->image.width > 0) draw(*g, pen + g->image.left, baseline - g->image.top);
+        pen += g->image.advance;
+    }
+}
+
+// The part of the canvas a text's glyphs may write; false when none.
+bool TextBox(const Canvas* canvas, int x, int y, const char* text, CanvasRect& box) {
+    int left = canvas->width;
+    int top = canvas->height;
+    int right = 0;
+    int bottom = 0;
+    LayOut(x, y, text, [&](const Glyph& g, int gx, int gy) {
+        int rowFrom, rowTo, colFrom, colTo;
+        GlyphClip(canvas, g.image, gx, gy, y, rowFrom, rowTo, colFrom, colTo);
+        if (rowFrom >= rowTo || colFrom >= colTo) return;
+        if (gx + colFrom < left) left = gx + colFrom;
+        if (gx + colTo > right) right = gx + colTo;
+        if (gy + rowFrom < top) top = gy + rowFrom;
+        if (gy + rowTo > bottom) bottom = gy + rowTo;
+    });
+    if (left >= right || top >= bottom) return false;
+    box = CanvasRect{left, top, right - left, bottom - top};
+    return true;
+}
+
+void Blend(Canvas* canvas, int x, int y, const char* text) {
+    LayOut(x, y, text, [&](const Glyph& g, int gx, int gy) { BlendGlyph(canvas, g, gx, gy, y); });
+}
+
+// Copies the box's pixels out of the canvas, or into it.
+void SaveBox(const Canvas* canvas, const CanvasRect& box, uint32_t* out) {
+    for (int r = 0; r < box.h; r++) {
+        std::memcpy(out + static_cast<size_t>(r) * box.w,
+                    canvas->pixels + static_cast<size_t>(box.y + r) * canvas->width + box.x,
+                    static_cast<size_t>(box.w) * sizeof(uint32_t));
+    }
+}
+
+void LoadBox(Canvas* canvas, const CanvasRect& box, const uint32_t* in) {
+    for (int r = 0; r < box.h; r++) {
+        std::memcpy(canvas->pixels + static_cast<size_t>(box.y + r) * canvas->width + box.x,
+                    in + static_cast<size_t>(r) * box.w, static_cast<size_t>(box.w) * sizeof(uint32_t));
+    }
+}
+
+bool SameBox(const Canvas* canvas, const CanvasRect& box, const uint32_t* saved) {
+    for (int r = 0; r < box.h; r++) {
+        if (std::memcmp(saved + static_cast<size_t>(r) * box.w,
+                        canvas->pixels + static_cast<size_t>(box.y + r) * canvas->width + box.x,
+                        static_cast<size_t>(box.w) * sizeof(uint32_t)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameRect(const CanvasRect& a, const CanvasRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
 }  // namespace
@@ -177,11 +286,34 @@ void PrepareText(const char* text) {
 
 void DrawTextAt(Canvas* canvas, int x, int y, const char* text) {
     if (canvas == nullptr || text == nullptr || !EnsureFont()) return;
-    const int baseline = y + font.ascent;
-    int pen = x;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0';) {
-        const Glyph* g = FindGlyph(NextCodePoint(p));
-        if (g->image.width > 0) BlendGlyph(canvas, *g, pen + g->image.left, baseline - g->image.top, y);
-        pen += g->image.advance;
+    CanvasRect box;
+    if (!TextBox(canvas, x, y, text, box)) return;
+    NoteDrawn(canvas, box.x, box.y, box.w, box.h);
+    const size_t length = std::strlen(text);
+    if (!CanvasTracked(canvas) || length >= MEMO_TEXT || static_cast<size_t>(box.w) * box.h > MEMO_AREA) {
+        Blend(canvas, x, y, text);
+        return;
     }
+    Memo* memo = nullptr;
+    for (Memo& m : memos) {
+        if (m.canvas == canvas && m.x == x && m.y == y) memo = &m;
+    }
+    if (memo != nullptr && memo->valid && std::memcmp(memo->text, text, length + 1) == 0 && SameRect(memo->box, box) &&
+        SameBox(canvas, box, memo->before)) {
+        LoadBox(canvas, box, memo->after);
+        return;
+    }
+    if (memo == nullptr) {
+        memo = &memos[nextMemo];
+        nextMemo = (nextMemo + 1) % MEMO_SLOTS;
+    }
+    memo->canvas = canvas;
+    memo->x = x;
+    memo->y = y;
+    memo->box = box;
+    std::memcpy(memo->text, text, length + 1);
+    SaveBox(canvas, box, memo->before);
+    Blend(canvas, x, y, text);
+    SaveBox(canvas, box, memo->after);
+    memo->valid = true;
 }
