@@ -30,16 +30,40 @@ static void Land(Shell& s) {
     s = Shell{};
 }
 
+// Balls leave at whole angles from 0 to 90 degrees: the sine and cosine of
+// each are worked out once, by the same arithmetic, and kept.
+struct Direction {
+    double sin;
+    double cos;
+    bool known;
+};
+static Direction directions[91];
+
+static void DirectionAt(int32_t angle, double& sine, double& cosine) {
+    const double a = static_cast<double>(angle) * PI / 180;
+    if (angle < 0 || angle > 90) {
+        sine = Sin(a);
+        cosine = Cos(a);
+        return;
+    }
+    Direction& d = directions[angle];
+    if (!d.known) d = Direction{Sin(a), Cos(a), true};
+    sine = d.sin;
+    cosine = d.cos;
+}
+
 // The position is recomputed from the launch values every step, never
 // accumulated, with the products taken left to right and truncated.
 static void Fly(Canvas* canvas, Shell& s) {
     DrawSprite(canvas, s.x - 14, s.y - 20, SpriteAt(SPR_BALL_0 + s.frame));
-    const double a = static_cast<double>(s.angle) * PI / 180;
+    double sine;
+    double cosine;
+    DirectionAt(s.angle, sine, cosine);
     const double v = s.power;
     const double t = s.t;
-    const int32_t dx = static_cast<int32_t>(Cos(a) * v * t);
+    const int32_t dx = static_cast<int32_t>(cosine * v * t);
     s.x = s.toRight ? s.x0 + dx : s.x0 - dx;
-    const int32_t dy = static_cast<int32_t>(Sin(a) * t * v - t * 10 * t);
+    const int32_t dy = static_cast<int32_t>(sine * t * v - t * 10 * t);
     s.y = s.y0 - dy;
     s.t = t + 0.05;
     s.frame++;
