@@ -81,6 +81,14 @@ void Restore() {
     std::memcpy(effects, savedEffects, sizeof effects);
 }
 
+// The present step as the desktop does it, without the update of the window.
+void Present(SDL_Surface* surface) {
+    SDL_Rect rects[CANVAS_MAX_CHANGES];
+    int count;
+    CopyFrameToSurface(BackBuffer(), surface, rects, count);
+    benchmark::DoNotOptimize(rects);
+}
+
 // A surface like the X11 window surface on a 24-bit display.
 SDL_Surface* WindowLikeSurface() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, CANVAS_WIDTH, CANVAS_HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
@@ -126,7 +134,7 @@ void Run(benchmark::State& state, const char* field, Part part, bool cold) {
         if (cold) FlushCaches();
         state.ResumeTiming();
         FrameTick();
-        if (part == Part::FramePresent) CopyFrameToSurface(BackBuffer(), surface);
+        if (part == Part::FramePresent) Present(surface);
         benchmark::ClobberMemory();
     }
     SDL_FreeSurface(surface);
@@ -162,14 +170,14 @@ int CountMode(const std::string& what, int frames) {
     // Once untimed: the first frame lays the pictures and touches every page.
     Restore();
     FrameTick();
-    CopyFrameToSurface(BackBuffer(), surface);
+    Present(surface);
     for (int i = 0; i < frames; i++) {
         Restore();
         if (part == "frame") CALLGRIND_TOGGLE_COLLECT;
         FrameTick();
         if (part == "frame") CALLGRIND_TOGGLE_COLLECT;
         if (part == "present") CALLGRIND_TOGGLE_COLLECT;
-        CopyFrameToSurface(BackBuffer(), surface);
+        Present(surface);
         if (part == "present") CALLGRIND_TOGGLE_COLLECT;
     }
     SDL_FreeSurface(surface);

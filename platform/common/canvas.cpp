@@ -66,9 +66,23 @@ void StartTracking() {
     ChangedAll();
 }
 
+inline bool Contains(const CanvasRect& outer, const CanvasRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// A text is copied back and drawn again in the same box, a sprite drawn
+// where it was: an area inside one already listed adds nothing.
 void AddChange(const CanvasRect& r) {
     CanvasChanges& c = track.changes;
     if (c.all) return;
+    for (int i = 0; i < c.count; i++) {
+        if (Contains(c.rects[i], r)) return;
+        if (Contains(r, c.rects[i])) {
+            c.rects[i] = r;
+            return;
+        }
+    }
     if (c.count == CANVAS_MAX_CHANGES) {
         ChangedAll();
         return;

@@ -1,12 +1,13 @@
-// The frame reaches the window through the window surface: one conversion
-// copy of the canvas into it, then one update. Under X11 with 24-bit colour
-// the formats match and the copy is a plain row copy.
+// The frame reaches the window through the window surface: the parts of the
+// canvas that changed since the last frame are copied into it (the whole of
+// it the first time), then those parts are updated.
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "canvas.h"
 #include "desktop.h"
+#include "frame_copy.h"
 
 namespace {
 SDL_Window* window = nullptr;
@@ -24,11 +25,13 @@ bool PresentInit(SDL_Window* w) {
 void PresentFrame(const Canvas* frame) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    const int w = frame->width < surface->w ? frame->width : surface->w;
-    const int h = frame->height < surface->h ? frame->height : surface->h;
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, frame->pixels, frame->width * 4, surface->format->format,
-                      surface->pixels, surface->pitch);
-    SDL_UpdateWindowSurface(window);
+    SDL_Rect rects[CANVAS_MAX_CHANGES];
+    int count = 0;
+    if (!CopyFrameToSurface(frame, surface, rects, count)) {
+        SDL_UpdateWindowSurface(window);
+    } else if (count > 0) {
+        SDL_UpdateWindowSurfaceRects(window, rects, count);
+    }
 }
 
 void PresentAgain() {

@@ -274,7 +274,12 @@ struct GameFrame {
         std::memcpy(effects, effectsAtStart, sizeof effects);
         FrameTick();
     }
-    void Present() { CopyFrameToSurface(BackBuffer(), surface); }
+    void Present() {
+        SDL_Rect rects[CANVAS_MAX_CHANGES];
+        int count;
+        CopyFrameToSurface(BackBuffer(), surface, rects, count);
+        benchmark::DoNotOptimize(rects);
+    }
 };
 
 // 3. The floor: the finished frame's bytes copied once.
