@@ -220,6 +220,44 @@ wait_exit
 [ "$exit_code" = "0" ] || fail "with a damaged BGM.mid, SIGTERM ended the program with $exit_code"
 rm "$work/run/BGM.mid"
 
+# Our own music is streamed from its rendering beside it (the file stays
+# open while it plays); a player's own BGM.mid (ours with a changed title,
+# in the current folder, found first) is synthesised even with the rendering
+# of ours at hand; a damaged rendering leaves our music to the synthesiser.
+music_dir=$(dirname "$program")
+if [ -f "$music_dir/BGM.ogg" ]; then
+  step "the music: ours streamed, a player's synthesised"
+  mkdir -p "$work/music/ours" "$work/music/broken" "$work/music/player"
+  cp "$program" "$music_dir/BGM.mid" "$music_dir/BGM.ogg" "$work/music/ours/"
+  cp "$program" "$music_dir/BGM.mid" "$work/music/broken/"
+  head -c 5000 /dev/urandom >"$work/music/broken/BGM.ogg"
+  sed 's/Iron Wheels/Iron Wheelz/' "$music_dir/BGM.mid" >"$work/music/player/BGM.mid"
+  cmp -s "$music_dir/BGM.mid" "$work/music/player/BGM.mid" && fail "the player's BGM.mid is the same as ours"
+  play_music() {  # play_music NAME FOLDER-OF-PROGRAM CURRENT-FOLDER: plays 2.5 s; sets streamed
+    : >"$work/music/$1.err"
+    (cd "$3" && SDL_DISKAUDIOFILE="$work/music/$1.raw" exec "$2/tolvenar" 2>"$work/music/$1.err") &
+    game_pid=$!
+    sleep 2.5
+    streamed=no
+    ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q 'BGM\.ogg$' && streamed=yes
+    kill -TERM "$game_pid"
+    wait_exit
+    grep -q "no music" "$work/music/$1.err" && fail "$1: $(grep 'no music' "$work/music/$1.err")"
+    level=$(rms "$work/music/$1.raw" $((44100 * 4)) $((44100 * 4)))
+    awk -v r="$level" 'BEGIN { exit !(r > 0.01) }' || fail "$1: no music heard (RMS $level)"
+    echo "$1: RMS of the second second $level, rendering streamed: $streamed"
+  }
+  play_music ours "$work/music/ours" "$work/music/ours"
+  [ "$streamed" = yes ] || fail "our own BGM.mid was not streamed from BGM.ogg"
+  play_music player "$work/music/ours" "$work/music/player"
+  [ "$streamed" = no ] || fail "a player's BGM.mid was not synthesised"
+  play_music broken "$work/music/broken" "$work/music/broken"
+  grep -q "cannot play ./BGM.ogg.*synthesising ./BGM.mid instead" "$work/music/broken.err" ||
+    fail "a damaged BGM.ogg was not reported: $(cat "$work/music/broken.err")"
+else
+  echo "(no BGM.ogg beside $program: the music was not rendered, the streamed music is not checked)"
+fi
+
 step "sound that never stops"
 rm -f "$score_file"
 LD_PRELOAD=$stuck_audio launch

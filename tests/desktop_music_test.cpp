@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "music_files.h"
 
@@ -67,6 +68,33 @@ TEST_F(MusicFiles, OnlyExistingSoundFontsAreListedInOrder) {
     EXPECT_EQ(ExistingSoundFonts({link.string(), b, a}), link.string() + ";" + a);
     EXPECT_EQ(ExistingSoundFonts({missing}), "");
     EXPECT_EQ(SoundFontCandidates().back(), "/usr/share/sounds/sf2/TimGM6mb.sf2");
+}
+
+std::vector<uint8_t> Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Our BGM.mid is streamed from its rendering beside it; anything else, even
+// one byte away from it, goes to the synthesiser.
+TEST_F(MusicFiles, OnlyOurOwnMusicIsPlayedFromItsRendering) {
+    const std::vector<uint8_t> ours = Bytes(fs::path(TOLVENAR_SOURCE_DIR) / "resources/music/BGM.mid");
+    ASSERT_GT(ours.size(), 100u);
+    EXPECT_TRUE(IsOwnMusic(ours));
+    std::vector<uint8_t> changed = ours;
+    changed[changed.size() / 2] ^= 1;
+    std::vector<uint8_t> longer = ours;
+    longer.push_back(0);
+    const std::vector<uint8_t> shorter(ours.begin(), ours.end() - 1);
+    for (const auto& other : {changed, longer, shorter, std::vector<uint8_t>{}}) EXPECT_FALSE(IsOwnMusic(other));
+
+    const std::string midi = Put("data", MUSIC_FILE_NAME);
+    EXPECT_EQ(RenderingFor(midi, ours), "");  // no rendering there
+    const std::string rendering = Put("data", MUSIC_RENDERING_NAME);
+    EXPECT_EQ(RenderingFor(midi, ours), rendering);
+    EXPECT_EQ(RenderingFor(midi, changed), "");
+    // Only the rendering beside the file found counts.
+    EXPECT_EQ(RenderingFor(Put("exe", MUSIC_FILE_NAME), ours), "");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ deps_play() {
     cmake g++ make pkg-config
     libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
     fonts-unfonts-core timgm6mb-soundfont
+    fluidsynth vorbis-tools  # the build renders the music into BGM.ogg
   )
 }
 

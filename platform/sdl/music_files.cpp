@@ -4,10 +4,16 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
 #include "system.h"
+
+#if TOLVENAR_OWN_MUSIC
+extern const unsigned char tolvenar_res_own_music[];
+extern const size_t tolvenar_res_own_music_size;
+#endif
 
 namespace {
 
@@ -17,6 +23,24 @@ bool IsFile(const std::string& path) {
 }
 
 }  // namespace
+
+bool IsOwnMusic(const std::vector<uint8_t>& bytes) {
+#if TOLVENAR_OWN_MUSIC
+    return bytes.size() == tolvenar_res_own_music_size &&
+           std::memcmp(bytes.data(), tolvenar_res_own_music, bytes.size()) == 0;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
+std::string RenderingFor(const std::string& midiPath, const std::vector<uint8_t>& bytes) {
+    if (!IsOwnMusic(bytes)) return std::string();
+    const size_t slash = midiPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : midiPath.substr(0, slash);
+    const std::string rendering = folder + "/" + MUSIC_RENDERING_NAME;
+    return IsFile(rendering) ? rendering : std::string();
+}
 
 std::vector<std::string> MusicFolders() {
     std::vector<std::string> folders{"."};

@@ -7,6 +7,8 @@
 #include "midi_check.h"
 
 constexpr const char* MUSIC_FILE_NAME = "BGM.mid";
+// Our own BGM.mid rendered at build time, installed beside it.
+constexpr const char* MUSIC_RENDERING_NAME = "BGM.ogg";
 
 // The folders searched for the music, in order: the current folder, the
 // program's own folder, the data folder at its place relative to the program
@@ -29,3 +31,12 @@ std::vector<std::string> SoundFontCandidates();
 // check, or nullptr when it can. Asked to loop a file it cannot load, or a
 // song that lasts no time, it tries again forever inside the audio thread.
 const char* WhySynthesiserRefuses(const MidiSummary& summary);
+
+// True when `bytes` are those of the game's own BGM.mid, byte for byte.
+bool IsOwnMusic(const std::vector<uint8_t>& bytes);
+
+// What to stream in place of synthesising the MIDI file at `midiPath`,
+// whose bytes are `bytes`: the rendering in the same folder when the file is
+// our own music and the rendering is there; empty otherwise (a player's own
+// BGM.mid is always synthesised).
+std::string RenderingFor(const std::string& midiPath, const std::vector<uint8_t>& bytes);

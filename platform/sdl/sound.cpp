@@ -1,8 +1,10 @@
 // Effect sounds and background music through SDL2_mixer. Without an audio
 // device, music file or soundfont the game carries on silently, after one
-// line on standard error saying why. Reading the soundfont takes a good part
-// of a second, so the music is loaded and started on a thread of its own and
-// the first frame does not wait for it. The music file is checked before the
+// line on standard error saying why. Our own BGM.mid is streamed from its
+// rendering (BGM.ogg, made at build time) when that is installed beside it;
+// any other is synthesised. Reading the soundfont takes a good part of a
+// second, so the music is loaded and started on a thread of its own and the
+// first frame does not wait for it. The music file is checked before the
 // synthesiser sees it, and stopping never waits long for the audio thread.
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -27,6 +29,9 @@ constexpr int EFFECT_CHANNEL = 0;
 // and the effects well above the music.
 constexpr int EFFECT_VOLUME = 100;  // of MIX_MAX_VOLUME (128)
 constexpr int MUSIC_VOLUME = 88;
+// The rendering was made at MUSIC_VOLUME already (SDL_mixer turns the music
+// volume into the synthesiser's gain, and mixes its output at full volume).
+constexpr int RENDERED_MUSIC_VOLUME = MIX_MAX_VOLUME;
 
 bool audioOpen = false;
 Mix_Chunk* fire = nullptr;
@@ -35,6 +40,8 @@ Mix_Music* music = nullptr;  // written by the loader, read after it has ended
 SDL_Thread* loader = nullptr;
 std::string musicPath;
 std::vector<uint8_t> musicBytes;  // checked, and what the synthesiser reads
+std::string renderingPath;        // streamed instead when not empty
+std::string soundFonts;           // for the synthesiser, ';' between them
 
 // Stopping the mixer waits for the audio thread, which a synthesiser stuck
 // in a loop never lets go. The score is saved before sound stops, so after
@@ -94,13 +101,34 @@ void QuietSynthesiser() {
     for (int level = 0; level < LOG_LEVELS; level++) setLog(level, OneSynthMessage, nullptr);
 }
 
-int LoadAndPlayMusic(void*) {
+Mix_Music* Synthesise() {
+    if (soundFonts.empty()) {
+        std::fprintf(stderr, "tolvenar: no music: no General MIDI soundfont (install timgm6mb-soundfont)\n");
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_MID);
+    QuietSynthesiser();
+    Mix_SetSoundFonts(soundFonts.c_str());
     SDL_RWops* bytes = SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size()));
     Mix_Music* m = bytes != nullptr ? Mix_LoadMUSType_RW(bytes, MUS_MID, 1) : nullptr;
-    if (m == nullptr) {
-        std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
-        return 1;
+    if (m == nullptr) std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
+    if (m != nullptr) Mix_VolumeMusic(MUSIC_VOLUME);
+    return m;
+}
+
+int LoadAndPlayMusic(void*) {
+    Mix_Music* m = nullptr;
+    if (!renderingPath.empty()) {
+        m = Mix_LoadMUS(renderingPath.c_str());
+        if (m == nullptr) {
+            std::fprintf(stderr, "tolvenar: cannot play %s (%s); synthesising %s instead\n", renderingPath.c_str(),
+                         Mix_GetError(), musicPath.c_str());
+        } else {
+            Mix_VolumeMusic(RENDERED_MUSIC_VOLUME);
+        }
     }
+    if (m == nullptr) m = Synthesise();
+    if (m == nullptr) return 1;
     music = m;
     if (Mix_PlayMusic(m, -1) != 0) {
         std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
@@ -138,8 +166,6 @@ void SoundInit() {
         std::fprintf(stderr, "tolvenar: no sound or music: %s\n", SDL_GetError());
         return;
     }
-    Mix_Init(MIX_INIT_MID);
-    QuietSynthesiser();
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         std::fprintf(stderr, "tolvenar: no sound or music: no audio device (%s)\n", Mix_GetError());
         return;
@@ -148,7 +174,6 @@ void SoundInit() {
     // One effect channel: a new effect takes it over and cuts the old one off.
     Mix_AllocateChannels(1);
     Mix_Volume(EFFECT_CHANNEL, EFFECT_VOLUME);
-    Mix_VolumeMusic(MUSIC_VOLUME);
     fire = LoadWave(WAVE_FIRE);
     land = LoadWave(WAVE_LAND);
 }
@@ -180,12 +205,12 @@ int SoundStartMusic() {
         musicBytes.clear();
         return 1;
     }
-    const std::string fonts = ExistingSoundFonts(SoundFontCandidates());
-    if (fonts.empty()) {
+    renderingPath = RenderingFor(path, musicBytes);
+    soundFonts = ExistingSoundFonts(SoundFontCandidates());
+    if (renderingPath.empty() && soundFonts.empty()) {
         std::fprintf(stderr, "tolvenar: no music: no General MIDI soundfont (install timgm6mb-soundfont)\n");
         return 1;
     }
-    Mix_SetSoundFonts(fonts.c_str());
     musicPath = path;
     loader = SDL_CreateThread(LoadAndPlayMusic, "music", nullptr);
     if (loader == nullptr) return LoadAndPlayMusic(nullptr);

@@ -50,6 +50,9 @@ share/man/man6/tolvenar.6
 share/metainfo/$app.metainfo.xml
 share/tolvenar/BGM.mid
 LIST
+  # The music's rendering, when the build machine had the tools to make it.
+  [ -f "$build/platform/sdl/BGM.ogg" ] && echo share/tolvenar/BGM.ogg
+  return 0
 }
 files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
 
