@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <istream>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "canvas.h"
@@ -14,7 +15,9 @@
 #include "number_text.h"
 #include "platform.h"
 #include "png_write.h"
+#include "replay.h"
 #include "resources.h"
+#include "state_digest.h"
 #include "timers.h"
 
 namespace {
@@ -31,35 +34,27 @@ struct Field {
     size_t offset;
 };
 
-#define FIELD(T, f, k) Field{#f, Kind::k, offsetof(T, f)}
+template <typename T>
+constexpr Kind KindOf() {
+    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, double> || std::is_same_v<T, bool>);
+    return std::is_same_v<T, int32_t> ? Kind::Int : std::is_same_v<T, double> ? Kind::Double : Kind::Bool;
+}
 
-const Field kStateFields[] = {
-    FIELD(GameState, cannonX, Int),      FIELD(GameState, cannonY, Int),
-    FIELD(GameState, angle, Double),     FIELD(GameState, facingLeft, Bool),
-    FIELD(GameState, facingRight, Bool), FIELD(GameState, holdLeft, Bool),
-    FIELD(GameState, holdRight, Bool),   FIELD(GameState, holdUp, Bool),
-    FIELD(GameState, holdDown, Bool),    FIELD(GameState, running, Bool),
-    FIELD(GameState, gameOverShown, Bool), FIELD(GameState, score, Int),
-    FIELD(GameState, highScore, Int),    FIELD(GameState, life, Int),
-    FIELD(GameState, stage, Int),        FIELD(GameState, spawnInterval, Int),
-    FIELD(GameState, barrelTipX, Double), FIELD(GameState, barrelTipY, Double),
-};
-const Field kEnemyFields[] = {
-    FIELD(Enemy, x, Int), FIELD(Enemy, y, Int), FIELD(Enemy, type, Int),
-    FIELD(Enemy, speed, Int), FIELD(Enemy, fromLeft, Bool), FIELD(Enemy, active, Bool),
-};
-const Field kShellFields[] = {
-    FIELD(Shell, x0, Int), FIELD(Shell, y0, Int), FIELD(Shell, x, Int),
-    FIELD(Shell, y, Int), FIELD(Shell, power, Int), FIELD(Shell, angle, Int),
-    FIELD(Shell, frame, Int), FIELD(Shell, t, Double), FIELD(Shell, toRight, Bool),
-    FIELD(Shell, active, Bool),
-};
-const Field kEffectFields[] = {
-    FIELD(Effect, x, Int), FIELD(Effect, y, Int), FIELD(Effect, frame, Int),
-    FIELD(Effect, kind, Int), FIELD(Effect, active, Bool),
-};
+// The tables come from the one list of fields in state_fields.h.
+#define STATE_FIELD(type, f) Field{#f, KindOf<type>(), offsetof(GameState, f)},
+#define ENEMY_FIELD(type, f) Field{#f, KindOf<type>(), offsetof(Enemy, f)},
+#define SHELL_FIELD(type, f) Field{#f, KindOf<type>(), offsetof(Shell, f)},
+#define EFFECT_FIELD(type, f) Field{#f, KindOf<type>(), offsetof(Effect, f)},
 
-#undef FIELD
+const Field kStateFields[] = {GAME_STATE_FIELDS(STATE_FIELD)};
+const Field kEnemyFields[] = {ENEMY_FIELDS(ENEMY_FIELD)};
+const Field kShellFields[] = {SHELL_FIELDS(SHELL_FIELD)};
+const Field kEffectFields[] = {EFFECT_FIELDS(EFFECT_FIELD)};
+
+#undef STATE_FIELD
+#undef ENEMY_FIELD
+#undef SHELL_FIELD
+#undef EFFECT_FIELD
 
 template <size_t N>
 const Field* FindField(const Field (&fields)[N], const std::string& name) {
@@ -111,6 +106,11 @@ bool ParseInt(const std::string& s, int32_t* v) {
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
+bool ParseSeedText(const std::string& s, int64_t* v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && *v >= 0 && *v <= UINT32_MAX;
+}
+
 bool ParseValue(const Field& f, const std::string& s, void* record) {
     char* at = static_cast<char*>(record) + f.offset;
     switch (f.kind) {
@@ -132,19 +132,7 @@ bool ParseValue(const Field& f, const std::string& s, void* record) {
 }
 
 bool ParseKey(const std::string& s, int* vk) {
-    static const struct {
-        const char* name;
-        int code;
-    } kKeys[] = {
-        {"enter", VK_RETURN}, {"space", VK_SPACE}, {"left", VK_LEFT}, {"right", VK_RIGHT},
-        {"up", VK_UP},        {"down", VK_DOWN},   {"escape", VK_ESCAPE},
-    };
-    for (const auto& k : kKeys) {
-        if (s == k.name) {
-            *vk = k.code;
-            return true;
-        }
-    }
+    if (ParseReplayKey(s, vk)) return true;
     int32_t code;
     if (!ParseInt(s, &code) || code < 0 || code > 255) return false;
     *vk = code;
@@ -155,10 +143,10 @@ bool ParseKey(const std::string& s, int* vk) {
 // close it, other keys do nothing. Releases always reach the game.
 void PressKey(int vk) {
     if (gameNoticeOpen) {
-        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) GameClockNoticeClosed();
+        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) InputNoticeClosed();
         return;
     }
-    OnKeyDown(vk);
+    InputKeyDown(vk);
 }
 
 // Runs held ticks until they are done or one opens the notice; the script's
@@ -254,7 +242,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             return CommandResult::Error;
         }
         if (cmd != "release") PressKey(vk);
-        if (cmd != "press") OnKeyUp(vk);
+        if (cmd != "press") InputKeyUp(vk);
         return CommandResult::Ok;
     }
     if (cmd == "tick") {
@@ -270,6 +258,35 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             heldTicks = n;
             RunHeldTicks();
         }
+        return CommandResult::Ok;
+    }
+    if (cmd == "step") {
+        int32_t n;
+        if (words.size() != 2 || !ParseInt(words[1], &n) || n < 1) {
+            *error = "step needs a count of base periods, 1 or more";
+            return CommandResult::Error;
+        }
+        HeadlessStep(n);
+        return CommandResult::Ok;
+    }
+    if (cmd == "digest" && words.size() == 1) {
+        const std::string s = DigestText(StateDigest()) + "\n";
+        std::fputs(s.c_str(), stdout);
+        return CommandResult::Ok;
+    }
+    // A recording holds keys and the clock only; a value set by hand would
+    // not play back.
+    if ((cmd == "set" || cmd == "enemy" || cmd == "shell" || cmd == "effect" || cmd == "seed") && Recording()) {
+        *error = cmd + " cannot be recorded: a recording holds only keys and the clock";
+        return CommandResult::Error;
+    }
+    if (cmd == "seed") {
+        int64_t seed;
+        if (words.size() != 2 || !ParseSeedText(words[1], &seed)) {
+            *error = "seed needs a number from 0 to 4294967295";
+            return CommandResult::Error;
+        }
+        SeedRandom(static_cast<uint32_t>(seed));
         return CommandResult::Ok;
     }
     if (cmd == "state" && words.size() == 1) {

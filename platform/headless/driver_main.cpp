@@ -12,12 +12,18 @@
 #include "driver_commands.h"
 #include "game.h"
 #include "headless.h"
+#include "replay.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: tolvenar-headless [--seed N] [--data-dir DIR] [SCRIPT]\n"
-    "Plays Tolvenar without a window, from SCRIPT or standard input.\n";
+    "usage: tolvenar-headless [--seed N] [--data-dir DIR] [--record FILE] [SCRIPT]\n"
+    "       tolvenar-headless --replay FILE | --replay-script FILE\n"
+    "Plays Tolvenar without a window, from SCRIPT or standard input.\n"
+    "  --record FILE         record the game the script plays into FILE\n"
+    "  --replay FILE         play a recording as fast as possible and check its final state:\n"
+    "                        exit 0 it matches, 1 it differs, 2 a bad file, 3 it has no end\n"
+    "  --replay-script FILE  print a script of this program's commands that plays the recording\n";
 
 bool ParseSeed(const char* text, uint32_t* seed) {
     const char* end = text + std::strlen(text);
@@ -30,6 +36,9 @@ bool ParseSeed(const char* text, uint32_t* seed) {
 int main(int argc, char** argv) {
     HeadlessConfig config;
     const char* script = nullptr;
+    const char* record = nullptr;
+    const char* replay = nullptr;
+    bool replayScript = false;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -43,12 +52,27 @@ int main(int argc, char** argv) {
             config.haveSeed = true;
         } else if (arg == "--data-dir" && i + 1 < argc) {
             config.dataDir = argv[++i];
+        } else if (arg == "--record" && i + 1 < argc) {
+            record = argv[++i];
+        } else if ((arg == "--replay" || arg == "--replay-script") && i + 1 < argc && replay == nullptr) {
+            replay = argv[++i];
+            replayScript = arg == "--replay-script";
         } else if (!arg.empty() && arg[0] != '-' && script == nullptr) {
             script = argv[i];
         } else {
             std::fprintf(stderr, "tolvenar-headless: unexpected argument '%s'\n%s", arg.c_str(), kUsage);
             return 2;
         }
+    }
+
+    if (replay != nullptr) {
+        if (script != nullptr || record != nullptr || config.haveSeed) {
+            std::fprintf(stderr, "tolvenar-headless: --replay and --replay-script take no script, seed or recording\n");
+            return 2;
+        }
+        const int status = replayScript ? PrintReplayScript(replay) : PlayReplayFile(replay);
+        std::fflush(stdout);
+        return status;
     }
 
     std::ifstream file;
@@ -63,7 +87,12 @@ int main(int argc, char** argv) {
     HeadlessInit(config);
     GameCreate();
     std::string error;
+    if (record != nullptr && !RecordStart(record, "tolvenar-headless", &error)) {
+        std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
+        return 2;
+    }
     const int status = RunScript(script != nullptr ? static_cast<std::istream&>(file) : std::cin, &error);
+    RecordFinish();
     std::fflush(stdout);
     if (status != 0) std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
     return status;

@@ -14,7 +14,6 @@ namespace {
 
 HeadlessConfig config;
 std::string events;
-int64_t ticks = 0;
 int64_t repaints = 0;
 
 // Events are kept in one buffer reserved up front, so recording them during
@@ -50,18 +49,20 @@ void HeadlessInit(const HeadlessConfig& c) {
     config = c;
     events.clear();
     events.reserve(1 << 16);
-    ticks = 0;
     repaints = 0;
     GameClockStart(0);
 }
 
 int64_t HeadlessTicks() {
-    return ticks;
+    return GameClockPeriod();
 }
 
 void HeadlessTick() {
-    ticks++;
-    GameClockAdvance(ticks * BASE_PERIOD_US);
+    HeadlessStep(1);
+}
+
+void HeadlessStep(int64_t periods) {
+    GameClockStepTo(GameClockPeriod() + periods);
 }
 
 std::string HeadlessTakeEvents() {
@@ -113,10 +114,16 @@ void ShowNotice(const char* text, const char* caption) {
 }
 
 int LoadHighScore() {
-    return LoadScoreTelling(DataDir());
+    return config.noScoreFile ? 0 : LoadScoreTelling(DataDir());
 }
 
 void SaveHighScore(int value) {
+    if (config.noScoreFile) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "{\"event\":\"save\",\"value\":%d,\"written\":false}", value);
+        Record(buf);
+        return;
+    }
     const SaveResult r = SaveScoreTelling(DataDir(), value);
     char buf[96];
     if (r.ok) {
