@@ -15,6 +15,22 @@
 
 namespace {
 
+const struct {
+    const char* name;
+    int code;
+} kKeyNames[] = {
+    {"enter", VK_RETURN}, {"space", VK_SPACE}, {"left", VK_LEFT},     {"right", VK_RIGHT},
+    {"up", VK_UP},        {"down", VK_DOWN},   {"escape", VK_ESCAPE},
+};
+
+// The name of a key in a recording, or "" for one written as its code.
+const char* KeyName(int virtualKey) {
+    for (const auto& k : kKeyNames) {
+        if (k.code == virtualKey) return k.name;
+    }
+    return "";
+}
+
 enum class Mode { Off, Recording, Playing };
 Mode mode = Mode::Off;
 
@@ -39,11 +55,19 @@ void WriteText(const char* text) {
     if (std::fputs(text, out) < 0 || std::fflush(out) != 0) StopRecording(errno != 0 ? std::strerror(errno) : "write error");
 }
 
-void WriteEvent(const char* event, const std::string& argument) {
+// Written from the game loop: no allocation.
+void WriteEvent(const char* event, const char* argument) {
     char line[96];
     std::snprintf(line, sizeof line, "%lld %s%s%s\n", static_cast<long long>(GameClockPeriod()), event,
-                  argument.empty() ? "" : " ", argument.c_str());
+                  argument[0] == '\0' ? "" : " ", argument);
     WriteText(line);
+}
+
+void WriteKey(const char* event, int virtualKey) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s", KeyName(virtualKey));
+    if (name[0] == '\0') std::snprintf(name, sizeof name, "%d", virtualKey);
+    WriteEvent(event, name);
 }
 
 // ---- playback ----
@@ -345,13 +369,13 @@ struct Parser {
 
 void InputKeyDown(int virtualKey) {
     if (mode == Mode::Playing) return;
-    if (mode == Mode::Recording) WriteEvent("down", ReplayKeyName(virtualKey));
+    if (mode == Mode::Recording) WriteKey("down", virtualKey);
     OnKeyDown(virtualKey);
 }
 
 void InputKeyUp(int virtualKey) {
     if (mode == Mode::Playing) return;
-    if (mode == Mode::Recording) WriteEvent("up", ReplayKeyName(virtualKey));
+    if (mode == Mode::Recording) WriteKey("up", virtualKey);
     OnKeyUp(virtualKey);
 }
 
@@ -363,8 +387,15 @@ void InputNoticeClosed() {
 
 void ReplayClockStepped(int64_t fromPeriod, int64_t toPeriod) {
     if (mode != Mode::Recording) return;
-    if (toPeriod - fromPeriod != 1) WriteEvent("step", std::to_string(toPeriod - fromPeriod));
-    if (toPeriod / REPLAY_CHECK_PERIODS > fromPeriod / REPLAY_CHECK_PERIODS) WriteEvent("digest", DigestText(StateDigest()));
+    char text[24];
+    if (toPeriod - fromPeriod != 1) {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(toPeriod - fromPeriod));
+        WriteEvent("step", text);
+    }
+    if (toPeriod / REPLAY_CHECK_PERIODS > fromPeriod / REPLAY_CHECK_PERIODS) {
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(StateDigest()));
+        WriteEvent("digest", text);
+    }
 }
 
 // ---- recording ----
@@ -515,51 +546,45 @@ bool ReplayPlayTo(int64_t period) {
 ReplayResult ReplayFinish() {
     const Replay& r = *playing;
     const std::string at = "period " + std::to_string(r.endPeriod) + " (" + PlayTime(r.endPeriod) + " of play)";
+    const std::string parted = firstBadCheck < 0 ? ""
+                                                 : "the states parted between periods " + std::to_string(lastGoodCheck) +
+                                                       " and " + std::to_string(firstBadCheck);
+    const std::string stray =
+        firstStray < 0 ? "" : "at period " + std::to_string(firstStray) + " the recording has " + strayWhat;
     std::string notes;
-    if (firstBadCheck >= 0) {
-        notes += "; the states parted between periods " + std::to_string(lastGoodCheck) + " and " +
-                 std::to_string(firstBadCheck);
+    for (const std::string& note : {parted, stray}) {
+        if (!note.empty()) notes += "; " + note;
     }
-    if (firstStray >= 0) notes += "; at period " + std::to_string(firstStray) + " the recording has " + strayWhat;
     if (r.program != TOLVENAR_VERSION) notes += "; recorded by tolvenar " + r.program + ", this is " TOLVENAR_VERSION;
 
     if (!r.ended) {
         if (firstBadCheck >= 0 || firstStray >= 0) {
-            return {ReplayVerdict::Differs, "the recording has no end line and differs before " + at + notes};
+            return {ReplayVerdict::Differs, "the recording has no end line, and it differs before " + at + notes};
         }
         return {ReplayVerdict::NoEnd, "the recording has no end line (it was cut off); played to its last line, " + at +
-                                          ", where " + std::to_string(checksMatched) + " digests matched"};
+                                          ", where " + std::to_string(checksMatched) + " digests matched" + notes};
     }
     const uint64_t digest = StateDigest();
-    if (digest == r.endDigest && firstBadCheck < 0 && firstStray < 0) {
-        return {ReplayVerdict::Match, "the replay matches: " + at + ", digest " + DigestText(digest)};
-    }
     std::string difference;
-    if (StateMatchesLine(r.endState, &difference)) {
-        difference = digest == r.endDigest ? "the final state matches"
-                                           : "every value matches the state line, but the digest is " + DigestText(digest) +
-                                                 ", not " + DigestText(r.endDigest);
+    if (!StateMatchesLine(r.endState, &difference)) {
+        return {ReplayVerdict::Differs, "the replay differs at the end, " + at + ": " + difference + notes};
     }
-    return {ReplayVerdict::Differs, "the replay differs at the end, " + at + ": " + difference + notes};
+    if (digest != r.endDigest) {
+        return {ReplayVerdict::Differs, "the replay differs at the end, " + at +
+                                            ": every value matches the state line, but the digest is " +
+                                            DigestText(digest) + ", not " + DigestText(r.endDigest) + notes};
+    }
+    if (firstBadCheck >= 0 || firstStray >= 0) {
+        return {ReplayVerdict::Differs, "the replay differs on the way, though it ends in the recorded state at " + at + notes};
+    }
+    return {ReplayVerdict::Match, "the replay matches: " + at + ", digest " + DigestText(digest)};
 }
 
 // ---- keys ----
 
-namespace {
-const struct {
-    const char* name;
-    int code;
-} kKeyNames[] = {
-    {"enter", VK_RETURN}, {"space", VK_SPACE}, {"left", VK_LEFT},     {"right", VK_RIGHT},
-    {"up", VK_UP},        {"down", VK_DOWN},   {"escape", VK_ESCAPE},
-};
-}  // namespace
-
 std::string ReplayKeyName(int virtualKey) {
-    for (const auto& k : kKeyNames) {
-        if (k.code == virtualKey) return k.name;
-    }
-    return std::to_string(virtualKey);
+    const char* name = KeyName(virtualKey);
+    return name[0] != '\0' ? name : std::to_string(virtualKey);
 }
 
 bool ParseReplayKey(const std::string& text, int* virtualKey) {
