@@ -109,23 +109,23 @@ void CompareOne(const StateValue& v, void* context) {
 
 void ForEachStateValue(void (*visit)(const StateValue& value, void* context), void* context) {
     const Visitor v{visit, context};
-#define PUT_GAME(type, name) Put(v, nullptr, -1, #name, game.name);
+#define PUT_GAME(type, name, lo, hi) Put(v, nullptr, -1, #name, game.name);
     GAME_STATE_FIELDS(PUT_GAME)
 #undef PUT_GAME
     Put(v, nullptr, -1, "notice", gameNoticeOpen);
     Put(v, nullptr, -1, "random", RandomState());
     for (int i = 0; i < POOL_SIZE; i++) {
-#define PUT_ENEMY(type, name) Put(v, "enemies", i, #name, enemies[i].name);
+#define PUT_ENEMY(type, name, lo, hi) Put(v, "enemies", i, #name, enemies[i].name);
         ENEMY_FIELDS(PUT_ENEMY)
 #undef PUT_ENEMY
     }
     for (int i = 0; i < POOL_SIZE; i++) {
-#define PUT_SHELL(type, name) Put(v, "shells", i, #name, shells[i].name);
+#define PUT_SHELL(type, name, lo, hi) Put(v, "shells", i, #name, shells[i].name);
         SHELL_FIELDS(PUT_SHELL)
 #undef PUT_SHELL
     }
     for (int i = 0; i < POOL_SIZE; i++) {
-#define PUT_EFFECT(type, name) Put(v, "effects", i, #name, effects[i].name);
+#define PUT_EFFECT(type, name, lo, hi) Put(v, "effects", i, #name, effects[i].name);
         EFFECT_FIELDS(PUT_EFFECT)
 #undef PUT_EFFECT
     }

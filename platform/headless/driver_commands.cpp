@@ -28,10 +28,16 @@ int64_t heldTicks = 0;
 
 enum class Kind { Int, Double, Bool };
 
+// A field a script may set, and the values it takes: those the game itself
+// can give it, with room around the field for coordinates. Anything else
+// (a NaN, 1e308, a coordinate near 2^31) would only test the game on values
+// it never meets, and could overflow its arithmetic.
 struct Field {
     const char* name;
     Kind kind;
     size_t offset;
+    double min;
+    double max;
 };
 
 template <typename T>
@@ -40,11 +46,11 @@ constexpr Kind KindOf() {
     return std::is_same_v<T, int32_t> ? Kind::Int : std::is_same_v<T, double> ? Kind::Double : Kind::Bool;
 }
 
-// The tables come from the one list of fields in state_fields.h.
-#define STATE_FIELD(type, f) Field{#f, KindOf<type>(), offsetof(GameState, f)},
-#define ENEMY_FIELD(type, f) Field{#f, KindOf<type>(), offsetof(Enemy, f)},
-#define SHELL_FIELD(type, f) Field{#f, KindOf<type>(), offsetof(Shell, f)},
-#define EFFECT_FIELD(type, f) Field{#f, KindOf<type>(), offsetof(Effect, f)},
+// The tables come from the one list of fields and their ranges in state_fields.h.
+#define STATE_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(GameState, f), lo, hi},
+#define ENEMY_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Enemy, f), lo, hi},
+#define SHELL_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Shell, f), lo, hi},
+#define EFFECT_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Effect, f), lo, hi},
 
 const Field kStateFields[] = {GAME_STATE_FIELDS(STATE_FIELD)};
 const Field kEnemyFields[] = {ENEMY_FIELDS(ENEMY_FIELD)};
@@ -62,6 +68,32 @@ const Field* FindField(const Field (&fields)[N], const std::string& name) {
         if (name == f.name) return &f;
     }
     return nullptr;
+}
+
+// Script text in a message: cut short and with control bytes escaped, so
+// that a long or binary line gives one readable line.
+std::string Quoted(const std::string& text) {
+    constexpr size_t kShown = 80;
+    std::string out = "'";
+    size_t i = 0;
+    for (; i < text.size() && i < kShown; i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    // Never cut a UTF-8 character in two.
+    while (i < text.size() && out.size() > 1 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+        out.pop_back();
+        i--;
+    }
+    out += "'";
+    if (i < text.size()) out += " (" + std::to_string(text.size()) + " bytes, cut)";
+    return out;
 }
 
 void AppendField(std::string& out, const void* record, const Field& f) {
@@ -111,13 +143,35 @@ bool ParseSeedText(const std::string& s, int64_t* v) {
     return ec == std::errc() && p == s.data() + s.size() && !s.empty() && *v >= 0 && *v <= UINT32_MAX;
 }
 
+std::string Number(double v) {
+    std::string out;
+    AppendShortest(out, v);
+    return out;
+}
+
+// What a field takes, for the message when a value is refused.
+std::string Takes(const Field& f) {
+    if (f.kind == Kind::Bool) return "0, 1, false or true";
+    return (f.kind == Kind::Int ? "a whole number from " : "a number from ") + Number(f.min) + " to " + Number(f.max);
+}
+
 bool ParseValue(const Field& f, const std::string& s, void* record) {
     char* at = static_cast<char*>(record) + f.offset;
     switch (f.kind) {
-    case Kind::Int:
-        return ParseInt(s, reinterpret_cast<int32_t*>(at));
-    case Kind::Double:
-        return ParseDouble(s, reinterpret_cast<double*>(at));
+    case Kind::Int: {
+        int32_t v;
+        if (!ParseInt(s, &v) || v < f.min || v > f.max) return false;
+        *reinterpret_cast<int32_t*>(at) = v;
+        return true;
+    }
+    case Kind::Double: {
+        double v;
+        if (!ParseDouble(s, &v)) return false;
+        // NaN fails both comparisons, so it is refused with the infinities.
+        if (!(v >= f.min && v <= f.max)) return false;
+        *reinterpret_cast<double*>(at) = v;
+        return true;
+    }
     case Kind::Bool:
         if (s == "1" || s == "true") {
             *reinterpret_cast<bool*>(at) = true;
@@ -171,11 +225,11 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
         const size_t eq = words[i].find('=');
         const Field* f = eq == std::string::npos ? nullptr : FindField(fields, words[i].substr(0, eq));
         if (f == nullptr) {
-            *error = "unknown " + words[0] + " field in '" + words[i] + "'";
+            *error = "unknown " + words[0] + " field in " + Quoted(words[i]);
             return false;
         }
         if (!ParseValue(*f, words[i].substr(eq + 1), &record)) {
-            *error = "bad value in '" + words[i] + "'";
+            *error = "bad value in " + Quoted(words[i]) + ": " + f->name + " takes " + Takes(*f);
             return false;
         }
     }
@@ -201,6 +255,12 @@ int RunScript(std::istream& in, std::string* error) {
             return 0;
         }
         RunHeldTicks();
+        // A run whose output is lost is over; main says why.
+        if (std::ferror(stdout)) return 1;
+    }
+    if (in.bad()) {
+        *error = "cannot read the script after line " + std::to_string(lineNumber);
+        return 2;
     }
     // The input ended, possibly with the notice still open.
     return 0;
@@ -309,7 +369,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         }
         GameState copy = game;
         if (!ParseValue(*f, words[2], &copy)) {
-            *error = "bad value '" + words[2] + "' for " + words[1];
+            *error = "bad value " + Quoted(words[2]) + " for " + words[1] + ": it takes " + Takes(*f);
             return CommandResult::Error;
         }
         game = copy;
@@ -346,6 +406,6 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         return WriteFileBytes(words[2].c_str(), res.data, res.size, error) ? CommandResult::Ok : CommandResult::Error;
     }
 
-    *error = "unknown command '" + line + "'";
+    *error = "unknown command " + Quoted(line);
     return CommandResult::Error;
 }

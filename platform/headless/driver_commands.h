@@ -14,8 +14,8 @@ CommandResult RunCommandLine(const std::string& line, std::string* error);
 std::string StateJson();
 
 // Runs a script's lines from `in` until it ends, `close` (the game is closed
-// and saves) or a bad line; the exit status: 0, or 2 with `error` naming the
-// line. A `tick N` cut short by the game-over notice runs the next lines
+// and saves) or a bad line; the exit status: 0, 1 when standard output
+// failed, or 2 with `error` naming the line. A `tick N` cut short by the game-over notice runs the next lines
 // inside the notice and finishes its periods once a key press has closed it.
 int RunScript(std::istream& in, std::string* error);
 

@@ -19,11 +19,11 @@ bool Load(const char* path, Replay* replay) {
     return false;
 }
 
+// No data folder: the score is kept in memory, and the recording brings its own.
 void Start(const Replay& replay) {
     HeadlessConfig config;
     config.haveSeed = true;
     config.seed = replay.seed;
-    config.noScoreFile = true;
     HeadlessInit(config);
     GameCreate();
     ReplayPlayStart(replay);

@@ -3,6 +3,7 @@
 
 #include "desktop.h"
 #include "platform.h"
+#include "score_keeper.h"
 #include "score_store.h"
 #include "system.h"
 #include "timers.h"
@@ -34,6 +35,7 @@ int LoadHighScore() {
 
 void SaveHighScore(int value) {
     SaveScoreTelling(UserDataFolder(), value);
+    ScoreKeeperSaved(value);
 }
 
 uint32_t StartupSeed() {

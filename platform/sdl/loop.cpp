@@ -11,6 +11,7 @@
 #include "game_clock.h"
 #include "loop_logic.h"
 #include "platform.h"
+#include "score_keeper.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void Present() {
 bool StepIfDue() {
     const int64_t now = ClockNowUs();
     if (!GameClockAdvance(now)) return false;
+    ScoreKeeperAfterStep(game.highScore, now);
     stats.ticks++;
     if (stats.firstTickUs < 0) stats.firstTickUs = now;
     return true;

@@ -1,5 +1,6 @@
 // tolvenar: the game in a window of its own, with sound and music.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 #include "game_clock.h"
 #include "music_files.h"
 #include "platform.h"
+#include "score_keeper.h"
+#include "score_store.h"
+#include "system.h"
 
 namespace {
 
@@ -67,6 +71,35 @@ bool OnRealDisplay() {
     }
     std::fputs(kNoDisplay, stderr);
     return false;
+}
+
+void SaveInTheBackground(int value) {
+    SaveScoreTelling(UserDataFolder(), value);
+}
+
+// When the X server goes away (it died, or the window was force-closed),
+// Xlib calls this handler and then ends the program: save on the way out.
+using IoErrorHandler = int (*)(void* display);
+IoErrorHandler xlibIoErrorHandler = nullptr;
+
+int OnDisplayLost(void* display) {
+    std::fputs("tolvenar: lost the connection to the display; saving the high score and stopping\n", stderr);
+    ScoreKeeperStop();
+    SaveHighScore(game.highScore);
+    if (xlibIoErrorHandler != nullptr) return xlibIoErrorHandler(display);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// SDL loads Xlib itself; the handler is set in that same library.
+void WatchTheDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using SetHandler = IoErrorHandler (*)(IoErrorHandler);
+    const auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (set != nullptr) xlibIoErrorHandler = set(OnDisplayLost);
 }
 
 void PrintStats() {
@@ -133,10 +166,13 @@ int main(int argc, char** argv) {
     PrepareText(TEXT_DEFEAT);
     PrepareText(TEXT_NOTICE_CAPTION);
     PrepareText("OK");
+    WatchTheDisplay();
+    ScoreKeeperStart(game.highScore, SaveInTheBackground);
     SDL_ShowWindow(window);
 
     RunGameLoop();
 
+    ScoreKeeperStop();
     GameDestroy();
     if (std::getenv("TOLVENAR_STATS") != nullptr) PrintStats();
     SoundShutdown();
