@@ -227,9 +227,11 @@ TEST(Replay, ARecordingTakesOnlyKeysAndTheClock) {
     }
     const Result both = Exec(TOLVENAR_HEADLESS, {"--replay", work.path + "/r.replay", "--seed", "3"});
     EXPECT_EQ(both.exitCode, 2);
-    const Result unwritable = Exec(TOLVENAR_HEADLESS, {"--record", work.path + "/no/such/folder.replay"}, "tick\n");
-    EXPECT_EQ(unwritable.exitCode, 2);
-    EXPECT_TRUE(Has(unwritable.err, "cannot write the recording")) << unwritable.err;
+    for (const std::string& path : {work.path + "/no/such/folder.replay", std::string("/dev/full")}) {
+        const Result unwritable = Exec(TOLVENAR_HEADLESS, {"--record", path}, "tick\n");
+        EXPECT_EQ(unwritable.exitCode, 2);
+        EXPECT_TRUE(Has(unwritable.err, "cannot write the recording " + path + ": ")) << unwritable.err;
+    }
 }
 
 // The golden replays pass in CI on their own; a core whose balls fly a little

@@ -411,14 +411,20 @@ bool RecordStart(const char* path, const char* program, std::string* error) {
         *error = std::string("cannot write the recording ") + path + ": " + std::strerror(errno);
         return false;
     }
-    outPath = path;
-    programName = program;
-    mode = Mode::Recording;
     char header[160];
     std::snprintf(header, sizeof header, "tolvenar-replay %d\nprogram %s\nseed %u\nhighscore %d\n", REPLAY_FORMAT_VERSION,
                   TOLVENAR_VERSION, RandomState(), game.highScore);
-    WriteText(header);
-    return mode == Mode::Recording;
+    errno = 0;
+    if (std::fputs(header, out) < 0 || std::fflush(out) != 0) {
+        *error = std::string("cannot write the recording ") + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+        std::fclose(out);
+        out = nullptr;
+        return false;
+    }
+    outPath = path;
+    programName = program;
+    mode = Mode::Recording;
+    return true;
 }
 
 void RecordFinish() {
