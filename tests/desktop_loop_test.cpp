@@ -4,6 +4,7 @@
 #include <SDL_keyboard.h>
 
 #include "game.h"
+#include "timers.h"
 #include "loop_logic.h"
 
 namespace {
@@ -18,6 +19,24 @@ TEST(DesktopKeys, OnlyTheGamesKeysAreTranslated) {
         {SDLK_a, 0},              {SDLK_KP_4, 0},             {SDLK_LSHIFT, 0},       {SDLK_TAB, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(TranslateKey(c.key), c.expected) << SDL_GetKeyName(c.key);
+}
+
+// Watching a recording: the position follows real time at the chosen speed,
+// and a pause or a change of speed neither loses nor replays any of it.
+TEST(DesktopPlayback, ThePositionFollowsTheViewer) {
+    PlaybackClock c;
+    EXPECT_EQ(PlaybackPeriodAt(c, 5000000), 0);  // the first look starts it
+    EXPECT_EQ(PlaybackPeriodAt(c, 5000000 + 10 * BASE_PERIOD_US), 10);
+    c.speed = PLAYBACK_FAST;
+    EXPECT_EQ(PlaybackPeriodAt(c, 5000000 + 12 * BASE_PERIOD_US), 18);
+    c.paused = true;
+    EXPECT_EQ(PlaybackPeriodAt(c, 9000000), 18);
+    c.paused = false;
+    c.speed = 1;
+    EXPECT_EQ(PlaybackPeriodAt(c, 9000000 + BASE_PERIOD_US / 2), 18);
+    EXPECT_EQ(PlaybackWaitMs(c, 9000000 + BASE_PERIOD_US / 2), 8u);  // the rest of the period, rounded up
+    EXPECT_EQ(PlaybackPeriodAt(c, 9000000 + BASE_PERIOD_US), 19);
+    EXPECT_EQ(PlaybackPeriodAt(c, 8000000), 19);  // a clock that goes back moves nothing
 }
 
 }  // namespace

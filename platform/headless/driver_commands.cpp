@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <istream>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "canvas.h"
@@ -14,7 +15,9 @@
 #include "number_text.h"
 #include "platform.h"
 #include "png_write.h"
+#include "replay.h"
 #include "resources.h"
+#include "state_digest.h"
 #include "timers.h"
 
 namespace {
@@ -37,62 +40,27 @@ struct Field {
     double max;
 };
 
-// Places: the canvas and a good margin around it.
-constexpr double COORD = 5000;
+template <typename T>
+constexpr Kind KindOf() {
+    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, double> || std::is_same_v<T, bool>);
+    return std::is_same_v<T, int32_t> ? Kind::Int : std::is_same_v<T, double> ? Kind::Double : Kind::Bool;
+}
 
-#define FIELD(T, f, k, lo, hi) Field{#f, Kind::k, offsetof(T, f), lo, hi}
-#define FLAG(T, f) Field{#f, Kind::Bool, offsetof(T, f), 0, 1}
+// The tables come from the one list of fields and their ranges in state_fields.h.
+#define STATE_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(GameState, f), lo, hi},
+#define ENEMY_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Enemy, f), lo, hi},
+#define SHELL_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Shell, f), lo, hi},
+#define EFFECT_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Effect, f), lo, hi},
 
-const Field kStateFields[] = {
-    FIELD(GameState, cannonX, Int, -COORD, COORD),
-    FIELD(GameState, cannonY, Int, -COORD, COORD),
-    FIELD(GameState, angle, Double, ANGLE_MIN, ANGLE_MAX),
-    FLAG(GameState, facingLeft),
-    FLAG(GameState, facingRight),
-    FLAG(GameState, holdLeft),
-    FLAG(GameState, holdRight),
-    FLAG(GameState, holdUp),
-    FLAG(GameState, holdDown),
-    FLAG(GameState, running),
-    FLAG(GameState, gameOverShown),
-    FIELD(GameState, score, Int, 0, INT32_MAX),
-    FIELD(GameState, highScore, Int, INT32_MIN, INT32_MAX),  // a score file may hold any
-    FIELD(GameState, life, Int, 0, START_LIFE),
-    FIELD(GameState, stage, Int, 1, 100),
-    FIELD(GameState, spawnInterval, Int, SPAWN_FLOOR, START_SPAWN_INTERVAL),
-    FIELD(GameState, barrelTipX, Double, -COORD, COORD),
-    FIELD(GameState, barrelTipY, Double, -COORD, COORD),
-};
-const Field kEnemyFields[] = {
-    FIELD(Enemy, x, Int, -COORD, COORD),
-    FIELD(Enemy, y, Int, -COORD, COORD),
-    FIELD(Enemy, type, Int, 0, 9),
-    FIELD(Enemy, speed, Int, 0, 2),  // 0 parks a vehicle
-    FLAG(Enemy, fromLeft),
-    FLAG(Enemy, active),
-};
-const Field kShellFields[] = {
-    FIELD(Shell, x0, Int, -COORD, COORD),
-    FIELD(Shell, y0, Int, -COORD, COORD),
-    FIELD(Shell, x, Int, -COORD, COORD),
-    FIELD(Shell, y, Int, -COORD, COORD),
-    FIELD(Shell, power, Int, 0, SHELL_POWER),
-    FIELD(Shell, angle, Int, ANGLE_MIN, ANGLE_MAX),
-    FIELD(Shell, frame, Int, 0, 3),
-    FIELD(Shell, t, Double, 0, 20),  // a ball shot straight up lands before t = 10.3
-    FLAG(Shell, toRight),
-    FLAG(Shell, active),
-};
-const Field kEffectFields[] = {
-    FIELD(Effect, x, Int, -COORD, COORD),
-    FIELD(Effect, y, Int, -COORD, COORD),
-    FIELD(Effect, frame, Int, 0, EFFECT_DESTROYED_TICKS - 1),
-    FIELD(Effect, kind, Int, EFFECT_DESTROYED, EFFECT_IMPACT),
-    FLAG(Effect, active),
-};
+const Field kStateFields[] = {GAME_STATE_FIELDS(STATE_FIELD)};
+const Field kEnemyFields[] = {ENEMY_FIELDS(ENEMY_FIELD)};
+const Field kShellFields[] = {SHELL_FIELDS(SHELL_FIELD)};
+const Field kEffectFields[] = {EFFECT_FIELDS(EFFECT_FIELD)};
 
-#undef FIELD
-#undef FLAG
+#undef STATE_FIELD
+#undef ENEMY_FIELD
+#undef SHELL_FIELD
+#undef EFFECT_FIELD
 
 template <size_t N>
 const Field* FindField(const Field (&fields)[N], const std::string& name) {
@@ -170,6 +138,11 @@ bool ParseInt(const std::string& s, int32_t* v) {
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
+bool ParseSeedText(const std::string& s, int64_t* v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && *v >= 0 && *v <= UINT32_MAX;
+}
+
 std::string Number(double v) {
     std::string out;
     AppendShortest(out, v);
@@ -213,19 +186,7 @@ bool ParseValue(const Field& f, const std::string& s, void* record) {
 }
 
 bool ParseKey(const std::string& s, int* vk) {
-    static const struct {
-        const char* name;
-        int code;
-    } kKeys[] = {
-        {"enter", VK_RETURN}, {"space", VK_SPACE}, {"left", VK_LEFT}, {"right", VK_RIGHT},
-        {"up", VK_UP},        {"down", VK_DOWN},   {"escape", VK_ESCAPE},
-    };
-    for (const auto& k : kKeys) {
-        if (s == k.name) {
-            *vk = k.code;
-            return true;
-        }
-    }
+    if (ParseReplayKey(s, vk)) return true;
     int32_t code;
     if (!ParseInt(s, &code) || code < 0 || code > 255) return false;
     *vk = code;
@@ -236,10 +197,10 @@ bool ParseKey(const std::string& s, int* vk) {
 // close it, other keys do nothing. Releases always reach the game.
 void PressKey(int vk) {
     if (gameNoticeOpen) {
-        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) GameClockNoticeClosed();
+        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) InputNoticeClosed();
         return;
     }
-    OnKeyDown(vk);
+    InputKeyDown(vk);
 }
 
 // Runs held ticks until they are done or one opens the notice; the script's
@@ -341,7 +302,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             return CommandResult::Error;
         }
         if (cmd != "release") PressKey(vk);
-        if (cmd != "press") OnKeyUp(vk);
+        if (cmd != "press") InputKeyUp(vk);
         return CommandResult::Ok;
     }
     if (cmd == "tick") {
@@ -357,6 +318,35 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             heldTicks = n;
             RunHeldTicks();
         }
+        return CommandResult::Ok;
+    }
+    if (cmd == "step") {
+        int32_t n;
+        if (words.size() != 2 || !ParseInt(words[1], &n) || n < 1) {
+            *error = "step needs a count of base periods, 1 or more";
+            return CommandResult::Error;
+        }
+        HeadlessStep(n);
+        return CommandResult::Ok;
+    }
+    if (cmd == "digest" && words.size() == 1) {
+        const std::string s = DigestText(StateDigest()) + "\n";
+        std::fputs(s.c_str(), stdout);
+        return CommandResult::Ok;
+    }
+    // A recording holds keys and the clock only; a value set by hand would
+    // not play back.
+    if ((cmd == "set" || cmd == "enemy" || cmd == "shell" || cmd == "effect" || cmd == "seed") && Recording()) {
+        *error = cmd + " cannot be recorded: a recording holds only keys and the clock";
+        return CommandResult::Error;
+    }
+    if (cmd == "seed") {
+        int64_t seed;
+        if (words.size() != 2 || !ParseSeedText(words[1], &seed)) {
+            *error = "seed needs a number from 0 to 4294967295";
+            return CommandResult::Error;
+        }
+        SeedRandom(static_cast<uint32_t>(seed));
         return CommandResult::Ok;
     }
     if (cmd == "state" && words.size() == 1) {

@@ -15,7 +15,6 @@ HeadlessConfig config;
 std::string events;
 int eventCount = 0;
 int64_t eventsDropped = 0;
-int64_t ticks = 0;
 int64_t repaints = 0;
 int memoryScore = 0;  // the best score when there is no data folder
 
@@ -56,19 +55,21 @@ void HeadlessInit(const HeadlessConfig& c) {
     events.reserve(1 << 16);
     eventCount = 0;
     eventsDropped = 0;
-    ticks = 0;
     repaints = 0;
     memoryScore = 0;
     GameClockStart(0);
 }
 
 int64_t HeadlessTicks() {
-    return ticks;
+    return GameClockPeriod();
 }
 
 void HeadlessTick() {
-    ticks++;
-    GameClockAdvance(ticks * BASE_PERIOD_US);
+    HeadlessStep(1);
+}
+
+void HeadlessStep(int64_t periods) {
+    GameClockStepTo(GameClockPeriod() + periods);
 }
 
 std::string HeadlessTakeEvents() {

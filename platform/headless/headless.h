@@ -20,6 +20,9 @@ void HeadlessInit(const HeadlessConfig& config);
 // Base periods stepped since start, and one more step of the virtual clock.
 int64_t HeadlessTicks();
 void HeadlessTick();
+// One step of the virtual clock over that many base periods, as a stalled
+// machine makes.
+void HeadlessStep(int64_t periods);
 
 // The events recorded since the last call, as a JSON array; clears them.
 // When more than HEADLESS_MAX_EVENTS came, the array holds the first ones and

@@ -29,11 +29,13 @@ int StartMusic() {
     return SoundStartMusic();
 }
 
+// A recording being watched brings its own best score, and never saves one.
 int LoadHighScore() {
-    return LoadScoreTelling(UserDataFolder());
+    return PlaybackActive() ? 0 : LoadScoreTelling(UserDataFolder());
 }
 
 void SaveHighScore(int value) {
+    if (PlaybackActive()) return;
     SaveScoreTelling(UserDataFolder(), value);
     ScoreKeeperSaved(value);
 }

@@ -11,6 +11,7 @@
 #include "game_clock.h"
 #include "loop_logic.h"
 #include "platform.h"
+#include "replay.h"
 #include "score_keeper.h"
 
 namespace {
@@ -34,6 +35,7 @@ void Present() {
 
 bool StepIfDue() {
     const int64_t now = ClockNowUs();
+    if (PlaybackActive()) return PlaybackStep(now);
     if (!GameClockAdvance(now)) return false;
     ScoreKeeperAfterStep(game.highScore, now);
     stats.ticks++;
@@ -50,23 +52,27 @@ void HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) PresentAgain();
         return;
     case SDL_KEYDOWN:
+        if (PlaybackActive()) {
+            PlaybackKey(event.key.keysym.sym, event.key.repeat != 0, ClockNowUs());
+            return;
+        }
         // Auto-repeats included: holding Space keeps firing.
         if (!gameNoticeOpen) {
             const int vk = TranslateKey(event.key.keysym.sym);
-            if (vk != 0) OnKeyDown(vk);
+            if (vk != 0) InputKeyDown(vk);
             return;
         }
         break;
     case SDL_KEYUP: {
         // Releases reach the game even under the notice, so no arrow sticks.
         const int vk = TranslateKey(event.key.keysym.sym);
-        if (vk != 0) OnKeyUp(vk);
+        if (vk != 0) InputKeyUp(vk);
         break;
     }
     default:
         break;
     }
-    if (gameNoticeOpen && NoticeDismissedBy(notice.input, event, notice.button)) GameClockNoticeClosed();
+    if (gameNoticeOpen && NoticeDismissedBy(notice.input, event, notice.button)) InputNoticeClosed();
 }
 
 }  // namespace
@@ -86,7 +92,8 @@ void RunGameLoop() {
             continue;
         }
         SDL_Event event;
-        const uint32_t wait = GameClockWaitMs(ClockNowUs());
+        const int64_t now = ClockNowUs();
+        const uint32_t wait = PlaybackActive() ? PlaybackSleepMs(now) : GameClockWaitMs(now);
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 0) continue;
         do {
             HandleEvent(event);

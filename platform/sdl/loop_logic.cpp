@@ -1,6 +1,7 @@
 #include "loop_logic.h"
 
 #include "game.h"
+#include "timers.h"
 
 int TranslateKey(SDL_Keycode key) {
     switch (key) {
@@ -13,4 +14,20 @@ int TranslateKey(SDL_Keycode key) {
     case SDLK_DOWN: return VK_DOWN;
     default: return 0;
     }
+}
+
+int64_t PlaybackPeriodAt(PlaybackClock& clock, int64_t nowUs) {
+    if (clock.lastUs >= 0 && !clock.paused && nowUs > clock.lastUs) {
+        clock.positionUs += (nowUs - clock.lastUs) * clock.speed;
+    }
+    clock.lastUs = nowUs;
+    return clock.positionUs / BASE_PERIOD_US;
+}
+
+uint32_t PlaybackWaitMs(const PlaybackClock& clock, int64_t nowUs) {
+    if (clock.paused) return 250;  // keys wake the loop anyway
+    const int64_t ahead = clock.lastUs >= 0 && nowUs > clock.lastUs ? (nowUs - clock.lastUs) * clock.speed : 0;
+    const int64_t next = (clock.positionUs / BASE_PERIOD_US + 1) * BASE_PERIOD_US;
+    const int64_t left = next - clock.positionUs - ahead;
+    return left <= 0 ? 0 : static_cast<uint32_t>((left / clock.speed + 999) / 1000);
 }

@@ -13,6 +13,7 @@
 #include "game_clock.h"
 #include "music_files.h"
 #include "platform.h"
+#include "replay.h"
 #include "score_keeper.h"
 #include "score_store.h"
 #include "system.h"
@@ -20,9 +21,12 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tolvenar [--help] [--version]\n"
+    "usage: tolvenar [--help] [--version] [--record FILE | --replay FILE]\n"
     "Tolvenar: hold off the war machines with your cannon.\n"
     "  Left/Right move the cannon, Up/Down aim it, Space fires, Enter starts a game.\n"
+    "  --record FILE  record the game into FILE as it is played\n"
+    "  --replay FILE  watch a recording: F or Tab plays it four times as fast,\n"
+    "                 Space or P pauses; tolvenar-headless --replay checks one\n"
     "  The best score is kept in $XDG_DATA_HOME/tolvenar/HighScore.ini\n"
     "  (~/.local/share/tolvenar when XDG_DATA_HOME is not set).\n"
     "  The music, BGM.mid, is looked for in these folders, in this order:\n";
@@ -86,6 +90,7 @@ int OnDisplayLost(void* display) {
     std::fputs("tolvenar: lost the connection to the display; saving the high score and stopping\n", stderr);
     ScoreKeeperStop();
     SaveHighScore(game.highScore);
+    RecordFinish();
     if (xlibIoErrorHandler != nullptr) return xlibIoErrorHandler(display);
     std::fflush(stderr);
     std::_Exit(1);
@@ -119,6 +124,8 @@ void PrintStats() {
 
 int main(int argc, char** argv) {
     ClockStart();
+    const char* recordPath = nullptr;
+    const char* replayPath = nullptr;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage(stdout);
@@ -128,8 +135,24 @@ int main(int argc, char** argv) {
             std::puts("tolvenar " TOLVENAR_VERSION);
             return 0;
         }
-        std::fprintf(stderr, "tolvenar: unknown argument '%s'\n", argv[i]);
+        if ((std::strcmp(argv[i], "--record") == 0 || std::strcmp(argv[i], "--replay") == 0) && i + 1 < argc &&
+            recordPath == nullptr && replayPath == nullptr) {
+            const bool record = std::strcmp(argv[i], "--record") == 0;
+            (record ? recordPath : replayPath) = argv[++i];
+            continue;
+        }
+        std::fprintf(stderr, "tolvenar: %s '%s'\n",
+                     recordPath != nullptr || replayPath != nullptr ? "one recording at a time; unexpected"
+                                                                    : "unknown argument",
+                     argv[i]);
         PrintUsage(stderr);
+        return 2;
+    }
+    // A bad recording is refused before any window opens.
+    Replay replay;
+    std::string error;
+    if (replayPath != nullptr && !ReplayLoad(replayPath, &replay, &error)) {
+        std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
         return 2;
     }
 
@@ -162,21 +185,32 @@ int main(int argc, char** argv) {
 
     // As on window creation: music, high score, seed, timers, pictures.
     GameClockStart(ClockNowUs());
+    if (replayPath != nullptr) PlaybackStart(window);
     GameCreate();
+    if (replayPath != nullptr) {
+        ReplayPlayStart(replay);
+    } else if (recordPath != nullptr && !RecordStart(recordPath, "tolvenar", &error)) {
+        std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
+        SoundShutdown();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 2;
+    }
     PrepareText(TEXT_DEFEAT);
     PrepareText(TEXT_NOTICE_CAPTION);
     PrepareText("OK");
     WatchTheDisplay();
-    ScoreKeeperStart(game.highScore, SaveInTheBackground);
+    if (replayPath == nullptr) ScoreKeeperStart(game.highScore, SaveInTheBackground);
     SDL_ShowWindow(window);
 
     RunGameLoop();
 
     ScoreKeeperStop();
+    RecordFinish();
     GameDestroy();
     if (std::getenv("TOLVENAR_STATS") != nullptr) PrintStats();
     SoundShutdown();
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return PlaybackExitCode();
 }

@@ -19,6 +19,7 @@ extern HWND gameWindow;
 struct WindowOptions {
     int debugLives = 0;  // > 0: every game starts with this many lives
     bool stats = false;  // print the tick rate at exit
+    std::string recordPath;  // UTF-8; empty: no recording
 };
 bool OpenGameWindow(const WindowOptions& options, int showCommand);
 int RunMessageLoop();  // until the window closes; the exit code

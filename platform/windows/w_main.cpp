@@ -3,8 +3,10 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "w_backend.h"
@@ -15,12 +17,14 @@ HINSTANCE appInstance = nullptr;
 namespace {
 
 const char* const kUsage =
-    "usage: tolvenar [--help] [--version] [--debug-lives N]\n"
+    "usage: tolvenar [--help] [--version] [--debug-lives N] [--record FILE]\n"
     "Tolvenar: hold off the war machines with your cannon.\n"
     "  Left/Right move the cannon, Up/Down aim it, Space fires, Enter starts a game.\n"
     "  The best score is kept in %APPDATA%\\Tolvenar\\HighScore.ini.\n"
     "  The music, BGM.mid, is looked for in the current folder and beside the program.\n"
-    "  --debug-lives N starts every game with N lives instead of 20 (for trying the end of a game).\n";
+    "  --debug-lives N starts every game with N lives instead of 20 (for trying the end of a game).\n"
+    "  --record FILE records the game into FILE as it is played; tolvenar-headless --replay FILE\n"
+    "  plays it back.\n";
 
 bool haveStderr = false;
 
@@ -81,12 +85,28 @@ int ReadArguments(WindowOptions* options) {
                 Tell("tolvenar: --debug-lives needs a number from 1 to 9999, not '" + Narrow(argv[i]) + "'\n", true);
                 result = 2;
             }
+        } else if (arg == L"--record" && i + 1 < argc && options->recordPath.empty()) {
+            options->recordPath = Narrow(argv[++i]);
         } else {
             Tell("tolvenar: unknown argument '" + Narrow(arg) + "'\n" + kUsage, true);
             result = 2;
         }
     }
     if (argv != nullptr) LocalFree(argv);
+    if (result < 0 && !options->recordPath.empty()) {
+        // Lives set by hand are not an input a recording can hold.
+        if (options->debugLives > 0) {
+            Tell("tolvenar: a game with --debug-lives cannot be recorded\n", true);
+            return 2;
+        }
+        // Said before the window opens, while the player can still read it.
+        FILE* f = std::fopen(options->recordPath.c_str(), "wb");
+        if (f == nullptr) {
+            Tell("tolvenar: cannot write the recording " + options->recordPath + ": " + std::strerror(errno) + "\n", true);
+            return 2;
+        }
+        std::fclose(f);
+    }
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include "game.h"
 #include "game_clock.h"
 #include "platform.h"
+#include "replay.h"
 #include "w_backend.h"
 #include "wide.h"
 
@@ -88,7 +89,7 @@ void KeyDown(int vk) {
     // in before the box appears belongs to it too.
     if (gameNoticeOpen) return;
     const bool wasRunning = game.running;
-    OnKeyDown(vk);
+    InputKeyDown(vk);
     if (options.debugLives > 0 && !wasRunning && game.running) game.life = options.debugLives;
 }
 
@@ -97,7 +98,7 @@ void KeyDown(int vk) {
 LRESULT CALLBACK ReleasesToGame(int code, WPARAM wParam, LPARAM lParam) {
     if (code == MSGF_DIALOGBOX) {
         const MSG* m = reinterpret_cast<const MSG*>(lParam);
-        if (m->message == WM_KEYUP) OnKeyUp(static_cast<int>(m->wParam));
+        if (m->message == WM_KEYUP) InputKeyUp(static_cast<int>(m->wParam));
     }
     return CallNextHookEx(noticeHook, code, wParam, lParam);
 }
@@ -108,7 +109,7 @@ void RunNotice() {
     if (noticeHook != nullptr) UnhookWindowsHookEx(noticeHook);
     noticeHook = nullptr;
     if (closing) return;  // the window went while the box was up
-    GameClockNoticeClosed();
+    InputNoticeClosed();
     if (repaint) Present();
 }
 
@@ -116,6 +117,7 @@ void Close(HWND window) {
     if (closing) return;
     closing = true;
     KillTimer(window, kClockTimer);
+    RecordFinish();
     GameDestroy();  // saves the high score
 }
 
@@ -127,6 +129,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         gameWindow = window;
         GameClockStart(NowUs());
         GameCreate();
+        if (!options.recordPath.empty()) {
+            std::string error;
+            if (!RecordStart(options.recordPath.c_str(), "tolvenar", &error)) Say("tolvenar: " + error);
+        }
         SetTimer(window, kClockTimer, USER_TIMER_MINIMUM, nullptr);
         return 0;
     case WM_TIMER:
@@ -141,12 +147,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         KeyDown(static_cast<int>(wParam));  // auto-repeats too: holding Space keeps firing
         return 0;
     case WM_KEYUP:
-        OnKeyUp(static_cast<int>(wParam));
+        InputKeyUp(static_cast<int>(wParam));
         return 0;
     case WM_KILLFOCUS:
         // Keys held when the player switches away are never released here.
         if (!gameNoticeOpen) {
-            for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) OnKeyUp(vk);
+            for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) InputKeyUp(vk);
         }
         return 0;
     case WM_OPEN_NOTICE:

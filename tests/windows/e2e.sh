@@ -5,7 +5,8 @@
 # Enter starting a game, the game over with its box "알림" (reached quickly
 # with --debug-lives 1) and a key released inside it, and the high score
 # in %APPDATA%\Tolvenar when alt+F4 closes the window; then a damaged
-# BGM.mid is refused in one line.
+# BGM.mid is refused in one line, in a game recorded with --record that the
+# Linux driver plays back to the same digest.
 #
 # usage: e2e.sh TOLVENAR_EXE WINDOWS_HEADLESS LINUX_HEADLESS WORK_DIR
 # (WINEPREFIX and DISPLAY, an Xvfb server without a window manager, set up
@@ -189,17 +190,24 @@ expected='[Window]\r\nx=10\r\n[HighScore]\r\nScore=4321\r\n'
 [ "$(od -An -c "$score_file")" = "$(printf '%b' "$expected" | od -An -c)" ] ||
   fail "after alt+F4 $score_file holds $(cat -A "$score_file")"
 
-# ---- a damaged BGM.mid in the current folder is refused in one line ----
-step "damaged music"
+# ---- a damaged BGM.mid in the current folder is refused in one line; the
+# game is recorded, and the recording plays back on Linux ----
+step "damaged music, a recorded game"
 head -c 100 "$(dirname "$program")/BGM.mid" >"$work/run/BGM.mid"
 : >"$work/game.err"
-(cd "$work/run" && exec wine "$work/bin/tolvenar.exe" 2>"$work/game.err") &
+(cd "$work/run" && exec wine "$work/bin/tolvenar.exe" --record "$(win_path "$work/game.replay")" 2>"$work/game.err") &
 game_pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tolvenar$' | head -n1) || true
 [ -n "$wid" ] || fail "with a damaged BGM.mid no window appeared"
 [ "$(grep -c 'BGM.mid is not a playable MIDI file' "$work/game.err")" = "1" ] ||
   fail "a damaged BGM.mid was not refused in one line"
 xdotool windowfocus --sync "$wid"
+xdotool key Return
+xdotool keydown Left
+sleep 0.5
+xdotool keyup Left
+xdotool key space
+sleep 0.5
 xdotool key alt+F4
 for _ in $(seq 100); do
   kill -0 "$game_pid" 2>/dev/null || break
@@ -209,5 +217,9 @@ exit_code=0
 wait "$game_pid" || exit_code=$?
 game_pid=""
 [ "$exit_code" = "0" ] || fail "with a damaged BGM.mid the program ended with $exit_code"
+for event in "down enter" "up left" "down space"; do
+  grep -q "^[0-9]* $event\$" "$work/game.replay" || fail "the recording has no '$event'"
+done
+"$headless_linux" --replay "$work/game.replay" || fail "the recording made on Windows does not play back on Linux"
 
 echo "Windows end-to-end: all checks passed"
