@@ -19,7 +19,7 @@ namespace {
 std::chrono::steady_clock::time_point origin;
 bool quit = false;
 bool repaint = false;
-LoopStats stats{0, 0, -1, -1};
+LoopStats stats{0, 0, -1, -1, -1};
 
 struct NoticeState {
     NoticeInput input;
@@ -40,6 +40,7 @@ bool StepIfDue() {
     ScoreKeeperAfterStep(game.highScore, now);
     stats.ticks++;
     if (stats.firstTickUs < 0) stats.firstTickUs = now;
+    stats.lastTickUs = now;
     return true;
 }
 
@@ -86,6 +87,11 @@ int64_t ClockNowUs() {
 }
 
 void RunGameLoop() {
+    // A tick waits for no one but the clock: on a busy machine a thread of
+    // ordinary priority can wake a whole period late, and that period's tick
+    // is merged into the next. Where the system allows it (root, or rtkit
+    // for a desktop user) this thread is woken ahead of ordinary work.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     while (!quit) {
         if (StepIfDue()) {
             if (repaint && !quit) Present();

@@ -109,11 +109,11 @@ void WatchTheDisplay() {
 
 void PrintStats() {
     const LoopStats& s = GetLoopStats();
-    const int64_t now = ClockNowUs();
-    // The rate counts from the first tick, so start-up time does not dilute it.
-    const double running = s.firstTickUs < 0 ? 0.0 : static_cast<double>(now - s.firstTickUs) / 1e6;
+    // The rate counts from the first tick to the last, so neither start-up
+    // nor shutting down (the last save, the sound) dilutes it.
+    const double running = s.firstTickUs < 0 ? 0.0 : static_cast<double>(s.lastTickUs - s.firstTickUs) / 1e6;
     std::fprintf(stderr,
-                 "tolvenar: %lld ticks and %lld frames in %.2f s since the first tick (%.2f ticks/s); "
+                 "tolvenar: %lld ticks and %lld frames, %.2f s from the first tick to the last (%.2f ticks/s); "
                  "first frame %.1f ms after start\n",
                  static_cast<long long>(s.ticks), static_cast<long long>(s.frames), running,
                  running > 0 ? static_cast<double>(s.ticks - 1) / running : 0.0,

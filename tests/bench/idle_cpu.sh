@@ -18,6 +18,9 @@
 #
 #   tests/bench/idle_cpu.sh [BUILD_DIR]       (default: build, a Release build)
 #   IDLE_SECONDS=10 RUNS=3 tests/bench/idle_cpu.sh      a quicker look
+#   BUSY=2 tests/bench/idle_cpu.sh            the same while two busy loops
+#       keep both cores busy (in a session of their own, as a build started
+#       from another terminal is): the column that matters is then ticks/s
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -37,9 +40,10 @@ program=$build/platform/sdl/tolvenar
 
 work=$(mktemp -d /tmp/tolvenar-idle.XXXXXX)
 pids=()
+busy_pids=()
 xvfb_pid=""
 cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}" "${busy_pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -94,6 +98,11 @@ start() {  # start INDEX: launches program INDEX, sets started_pid
   started_pid=$!
 }
 
+busy=${BUSY:-0}
+for _ in $(seq "$busy"); do
+  setsid yes >/dev/null &
+  busy_pids+=("$!")
+done
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for run in $(seq "$runs"); do
   pids=()
@@ -113,7 +122,7 @@ for run in $(seq "$runs"); do
   for i in 0 1 2 3; do
     after=$(cpu_ns "${pids[$i]}")
     echo "$(awk -v a="$after" -v b="${before[$i]}" -v s="$seconds" 'BEGIN { printf "%.3f", (a - b) / s / 1e7 }')" >>"$work/cpu.$i"
-    echo "$(($(rss_kb "${pids[$i]}") / 1024))" >>"$work/rss.$i"
+    awk -v k="$(rss_kb "${pids[$i]}")" 'BEGIN { printf "%.1f\n", k / 1024 }' >>"$work/rss.$i"
   done
   for i in 0 1 2 3; do kill -TERM "${pids[$i]}" 2>/dev/null || true; done
   for i in 0 1 2 3; do wait "${pids[$i]}" 2>/dev/null || true; done
@@ -123,6 +132,8 @@ for run in $(seq "$runs"); do
   done
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+busy_pids=()
 
 # The music each game played, as it said.
 grep -q "no music" "$work/err.1" || echo "idle_cpu.sh: note: the game without music found some" >&2
@@ -135,6 +146,7 @@ read -r bare_cpu _ _ < <(median "$work/cpu.0")
 read -r bare_rss _ _ < <(median "$work/rss.0")
 
 echo "Idle at the start screen, side by side under one Xvfb: median of $runs runs of $seconds s (range)"
+[ "$busy" -gt 0 ] && echo "with $busy busy loops running all along"
 echo "load average before $load_before, after $load_after"
 echo
 echo "| program | CPU, % of a core | against the bare window | resident MB | against the bare window | ticks/s |"
