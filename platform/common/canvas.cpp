@@ -275,7 +275,7 @@ void BlitOpaque(Canvas* canvas, const Sprite* picture, int y) {
     const int top = static_cast<int>(top64);
     const int bottom = static_cast<int>(bottom64);
     const bool tracked = Tracked(canvas);
-    const bool laid = tracked && n == canvas->width;
+    const bool laid = tracked && n == canvas->width && picture->serial != 0;  // 0: not made by MakeSprite
     if (laid && LayAgain(canvas, picture, y, top, bottom)) return;
     for (int cy = top; cy < bottom; cy++) {
         std::memcpy(canvas->pixels + static_cast<size_t>(cy) * canvas->width + x,
