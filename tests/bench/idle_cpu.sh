@@ -2,7 +2,8 @@
 # The desktop program's idle cost against a bare SDL2 window: builds the bare
 # program (tests/bench/bare_window.cpp: a 953 x 390 frame shown 64 times a
 # second through the window surface, no OpenGL), then runs it and the game
-# side by side under one Xvfb, all at once, each in a window of its own:
+# side by side under one Xvfb, all at once, each in a window of its own
+# (or one at a time, below):
 #
 #   bare window                  the floor for showing frames this way
 #   game, no music               no BGM.mid found; effects through the mixer
@@ -18,9 +19,11 @@
 #
 #   tests/bench/idle_cpu.sh [BUILD_DIR]       (default: build, a Release build)
 #   IDLE_SECONDS=10 RUNS=3 tests/bench/idle_cpu.sh      a quicker look
-#   BUSY=2 tests/bench/idle_cpu.sh            the same while two busy loops
+#   BUSY=2 ALONE=1 tests/bench/idle_cpu.sh    the same while two busy loops
 #       keep both cores busy (in a session of their own, as a build started
-#       from another terminal is): the column that matters is then ticks/s
+#       from another terminal is), each program on its own in turn (ALONE=1)
+#       so that none pays for another's start: the column that matters is
+#       then ticks/s, counted from the game's first tick to its last
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -103,33 +106,44 @@ for _ in $(seq "$busy"); do
   setsid yes >/dev/null &
   busy_pids+=("$!")
 done
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-for run in $(seq "$runs"); do
+# Runs programs INDEX... at once: each window in a place of its own, so
+# that none hides another, then the measures after the warm-up.
+measure() {
   pids=()
-  for i in 0 1 2 3; do
+  local i wid after
+  for i in "$@"; do
     start "$i"
-    pids+=("$started_pid")
+    pids[i]=$started_pid
   done
-  # Each window in a place of its own, so that none hides another.
-  for i in 0 1 2 3; do
+  for i in "$@"; do
     wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "${pids[$i]}" 2>/dev/null | head -n1) ||
       { echo "idle_cpu.sh: ${names[$i]}: no window appeared" >&2; cat "$work/err.$i" >&2; exit 1; }
     xdotool windowmove "$wid" 0 $((i * 420))
   done
   sleep "$warmup"
-  for i in 0 1 2 3; do before[i]=$(cpu_ns "${pids[$i]}"); done
+  for i in "$@"; do before[i]=$(cpu_ns "${pids[$i]}"); done
   sleep "$seconds"
-  for i in 0 1 2 3; do
+  for i in "$@"; do
     after=$(cpu_ns "${pids[$i]}")
-    echo "$(awk -v a="$after" -v b="${before[$i]}" -v s="$seconds" 'BEGIN { printf "%.3f", (a - b) / s / 1e7 }')" >>"$work/cpu.$i"
+    awk -v a="$after" -v b="${before[$i]}" -v s="$seconds" 'BEGIN { printf "%.3f\n", (a - b) / s / 1e7 }' >>"$work/cpu.$i"
     awk -v k="$(rss_kb "${pids[$i]}")" 'BEGIN { printf "%.1f\n", k / 1024 }' >>"$work/rss.$i"
   done
-  for i in 0 1 2 3; do kill -TERM "${pids[$i]}" 2>/dev/null || true; done
-  for i in 0 1 2 3; do wait "${pids[$i]}" 2>/dev/null || true; done
+  for i in "$@"; do kill -TERM "${pids[$i]}" 2>/dev/null || true; done
+  for i in "$@"; do wait "${pids[$i]}" 2>/dev/null || true; done
   pids=()
-  for i in 1 2 3; do
-    sed -n 's/.*(\([0-9.]*\) ticks\/s).*/\1/p' "$work/err.$i" >>"$work/ticks.$i"
+  for i in "$@"; do
+    [ "$i" -gt 0 ] && sed -n 's/.*(\([0-9.]*\) ticks\/s).*/\1/p' "$work/err.$i" >>"$work/ticks.$i"
   done
+  return 0
+}
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for run in $(seq "$runs"); do
+  if [ "${ALONE:-0}" = 1 ]; then
+    for i in 0 1 2 3; do measure "$i"; done
+  else
+    measure 0 1 2 3
+  fi
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -145,7 +159,9 @@ median() { sort -n "$1" | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 
 read -r bare_cpu _ _ < <(median "$work/cpu.0")
 read -r bare_rss _ _ < <(median "$work/rss.0")
 
-echo "Idle at the start screen, side by side under one Xvfb: median of $runs runs of $seconds s (range)"
+how="side by side under one Xvfb"
+[ "${ALONE:-0}" = 1 ] && how="one at a time under one Xvfb"
+echo "Idle at the start screen, $how: median of $runs runs of $seconds s (range)"
 [ "$busy" -gt 0 ] && echo "with $busy busy loops running all along"
 echo "load average before $load_before, after $load_after"
 echo
