@@ -5,11 +5,16 @@ if(TARGET tolvenar)
     desktop_loop_test.cpp
     desktop_music_test.cpp
     desktop_notice_test.cpp
+    desktop_scaling_test.cpp
     midi_check_test.cpp
   )
   target_link_libraries(tolvenar_desktop_tests PRIVATE tolvenar_desktop_logic GTest::gtest_main)
   target_compile_definitions(tolvenar_desktop_tests PRIVATE TOLVENAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(tolvenar_desktop_tests DISCOVERY_TIMEOUT 60)
+
+  # Not a test: what showing a frame enlarged costs, four ways (see its header).
+  add_executable(tolvenar_present_bench bench/present_bench.cpp)
+  target_link_libraries(tolvenar_present_bench PRIVATE tolvenar_platform_common SDL2::SDL2)
 
   find_package(X11 REQUIRED)
   add_executable(desktop_close_window desktop_close_window.cpp)

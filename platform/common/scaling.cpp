@@ -1,0 +1,103 @@
+#include "scaling.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "canvas.h"
+
+namespace {
+
+int Max(int a, int b) {
+    return a > b ? a : b;
+}
+
+int Min(int a, int b) {
+    return a < b ? a : b;
+}
+
+// The smallest multiple that is not smaller than the game in window units:
+// on a display scaled by 2 a 1x frame would be half the size of everything else.
+int SmallestScale(double pixelsPerUnit) {
+    return Max(1, static_cast<int>(std::ceil(pixelsPerUnit - 1e-6)));
+}
+
+WindowSize SizeAt(int scale, double pixelsPerUnit) {
+    return WindowSize{scale, static_cast<int>(std::lround(CANVAS_WIDTH * scale / pixelsPerUnit)),
+                      static_cast<int>(std::lround(CANVAS_HEIGHT * scale / pixelsPerUnit))};
+}
+
+}  // namespace
+
+FramePlace Letterbox(int areaW, int areaH) {
+    const int scale = Max(1, Min(areaW / CANVAS_WIDTH, areaH / CANVAS_HEIGHT));
+    const int w = CANVAS_WIDTH * scale;
+    const int h = CANVAS_HEIGHT * scale;
+    return FramePlace{scale, (areaW - w) / 2, (areaH - h) / 2, w, h};
+}
+
+void AreaToCanvas(const FramePlace& place, int areaX, int areaY, int* canvasX, int* canvasY) {
+    // Rounded down, so the band just left of the frame is -1, not 0.
+    auto down = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    *canvasX = down(areaX - place.x, place.scale);
+    *canvasY = down(areaY - place.y, place.scale);
+}
+
+WindowSize OpeningSize(int usableW, int usableH, double pixelsPerUnit, int wantedScale) {
+    if (!(pixelsPerUnit > 0)) pixelsPerUnit = 1;
+    if (wantedScale >= 1) return SizeAt(Min(wantedScale, MAX_SCALE), pixelsPerUnit);
+    const double w = usableW * pixelsPerUnit * OPENING_SHARE;
+    const double h = usableH * pixelsPerUnit * OPENING_SHARE;
+    int scale = Min(static_cast<int>(w / CANVAS_WIDTH), static_cast<int>(h / CANVAS_HEIGHT));
+    scale = Min(Max(scale, SmallestScale(pixelsPerUnit)), MAX_SCALE);
+    return SizeAt(scale, pixelsPerUnit);
+}
+
+WindowSize RememberedOrOpeningSize(int savedW, int savedH, int usableW, int usableH, double pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0)) pixelsPerUnit = 1;
+    const WindowSize smallest = SizeAt(1, pixelsPerUnit);
+    if (savedW >= smallest.w && savedH >= smallest.h && savedW <= usableW && savedH <= usableH) {
+        const FramePlace place = Letterbox(static_cast<int>(std::lround(savedW * pixelsPerUnit)),
+                                           static_cast<int>(std::lround(savedH * pixelsPerUnit)));
+        return WindowSize{place.scale, savedW, savedH};
+    }
+    return OpeningSize(usableW, usableH, pixelsPerUnit, 0);
+}
+
+void ScaleCopy(const Canvas& src, const FramePlace& place, uint32_t* dst, int dstW, int dstH, int pitch) {
+    const int k = place.scale;
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(dst) + static_cast<ptrdiff_t>(y) * pitch);
+    };
+    const bool inside = place.x >= 0 && place.y >= 0 && place.x + src.width * k <= dstW && place.y + src.height * k <= dstH;
+    if (!inside) {
+        // Only a screen smaller than the game gets here: a plain clipped copy.
+        const int x0 = Max(0, place.x), x1 = Min(dstW, place.x + src.width * k);
+        const int y0 = Max(0, place.y), y1 = Min(dstH, place.y + src.height * k);
+        for (int y = y0; y < y1; y++) {
+            const uint32_t* s = src.pixels + static_cast<size_t>((y - place.y) / k) * static_cast<size_t>(src.width);
+            uint32_t* d = row(y);
+            for (int x = x0; x < x1; x++) d[x] = s[(x - place.x) / k];
+        }
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(src.width) * static_cast<size_t>(k) * 4;
+    for (int sy = 0; sy < src.height; sy++) {
+        const uint32_t* s = src.pixels + static_cast<size_t>(sy) * static_cast<size_t>(src.width);
+        uint32_t* first = row(place.y + sy * k) + place.x;
+        if (k == 1) {
+            std::memcpy(first, s, rowBytes);
+            continue;
+        }
+        if (k == 2) {
+            for (int x = 0; x < src.width; x++) first[2 * x] = first[2 * x + 1] = s[x];
+        } else {
+            uint32_t* d = first;
+            for (int x = 0; x < src.width; x++) {
+                for (int j = 0; j < k; j++) *d++ = s[x];
+            }
+        }
+        // The other rows of this one are the same pixels.
+        for (int r = 1; r < k; r++) std::memcpy(row(place.y + sy * k + r) + place.x, first, rowBytes);
+    }
+}
