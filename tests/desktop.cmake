@@ -5,7 +5,9 @@ if(TARGET tolvenar)
     desktop_loop_test.cpp
     desktop_music_test.cpp
     desktop_notice_test.cpp
+    desktop_pad_test.cpp
     desktop_scaling_test.cpp
+    desktop_settings_test.cpp
     midi_check_test.cpp
   )
   target_link_libraries(tolvenar_desktop_tests PRIVATE tolvenar_desktop_logic GTest::gtest_main)
