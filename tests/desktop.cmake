@@ -26,6 +26,6 @@ if(TARGET tolvenar)
   add_test(NAME desktop_e2e
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_e2e.sh"
       "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>"
-      "$<TARGET_FILE:desktop_stuck_audio>")
+      "$<TARGET_FILE:desktop_stuck_audio>" "${PROJECT_SOURCE_DIR}/resources/music/BGM.mid")
   set_tests_properties(desktop_e2e PROPERTIES LABELS desktop TIMEOUT 180)
 endif()

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "canvas.h"
 
 namespace {
@@ -25,6 +29,20 @@ int SmallestScale(double pixelsPerUnit) {
 WindowSize SizeAt(int scale, double pixelsPerUnit) {
     return WindowSize{scale, static_cast<int>(std::lround(CANVAS_WIDTH * scale / pixelsPerUnit)),
                       static_cast<int>(std::lround(CANVAS_HEIGHT * scale / pixelsPerUnit))};
+}
+
+// Each pixel twice: the common 2x, worth four pixels at a time where the
+// machine has SSE2 (every x86-64).
+void DoubleRow(const uint32_t* s, uint32_t* d, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), _mm_unpacklo_epi32(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x + 4), _mm_unpackhi_epi32(v, v));
+    }
+#endif
+    for (; x < n; x++) d[2 * x] = d[2 * x + 1] = s[x];
 }
 
 }  // namespace
@@ -90,7 +108,7 @@ void ScaleCopy(const Canvas& src, const FramePlace& place, uint32_t* dst, int ds
             continue;
         }
         if (k == 2) {
-            for (int x = 0; x < src.width; x++) first[2 * x] = first[2 * x + 1] = s[x];
+            DoubleRow(s, first, src.width);
         } else {
             uint32_t* d = first;
             for (int x = 0; x < src.width; x++) {

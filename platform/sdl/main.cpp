@@ -11,25 +11,28 @@
 #include "game.h"
 #include "game_clock.h"
 #include "music_files.h"
+#include "options.h"
+#include "pause_band.h"
 #include "platform.h"
+#include "settings.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: tolvenar [--help] [--version]\n"
-    "Tolvenar: hold off the war machines with your cannon.\n"
-    "  Left/Right move the cannon, Up/Down aim it, Space fires, Enter starts a game.\n"
-    "  The best score is kept in $XDG_DATA_HOME/tolvenar/HighScore.ini\n"
-    "  (~/.local/share/tolvenar when XDG_DATA_HOME is not set).\n"
-    "  The music, BGM.mid, is looked for in these folders, in this order:\n";
-
-// The folders are those of this copy of the program, wherever it was installed.
+// The options and keys from their table, then where the files are; the
+// folders are those of this copy of the program, wherever it was installed.
 void PrintUsage(FILE* out) {
-    std::fputs(kUsage, out);
+    std::fputs(UsageText().c_str(), out);
+    std::fputs("\nFiles:\n"
+               "  The best score: $XDG_DATA_HOME/tolvenar/HighScore.ini\n"
+               "    (~/.local/share/tolvenar when XDG_DATA_HOME is not set).\n"
+               "  The settings: $XDG_CONFIG_HOME/tolvenar/settings.ini\n"
+               "    (~/.config/tolvenar when XDG_CONFIG_HOME is not set).\n"
+               "  The music, BGM.mid, is looked for in these folders, in this order:\n",
+               out);
     for (const std::string& folder : MusicFolders()) {
         std::fprintf(out, "    %s%s\n", folder.c_str(), folder == "." ? " (the current folder)" : "");
     }
-    std::fputs("  See tolvenar(6) for more.\n", out);
+    std::fputs("See tolvenar(6) for more.\n", out);
 }
 
 const char* const kNoDisplay = "tolvenar: no display to open the window on; set DISPLAY, or run under xvfb-run\n";
@@ -86,18 +89,20 @@ void PrintStats() {
 
 int main(int argc, char** argv) {
     ClockStart();
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintUsage(stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("tolvenar " TOLVENAR_VERSION);
-            return 0;
-        }
-        std::fprintf(stderr, "tolvenar: unknown argument '%s'\n", argv[i]);
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
         PrintUsage(stderr);
         return 2;
+    }
+    if (options.help) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("tolvenar " TOLVENAR_VERSION);
+        return 0;
     }
 
     if (!ChooseVideoDriver()) return 1;
@@ -117,27 +122,32 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Tolvenar", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, CANVAS_WIDTH,
-                                          CANVAS_HEIGHT, SDL_WINDOW_HIDDEN);
+    LoadSettings();
+    SDL_Window* window = OpenWindow(options);
     if (window == nullptr || !PresentInit(window)) {
-        if (window == nullptr) std::fprintf(stderr, "tolvenar: cannot open the window: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    SoundInit();
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "tolvenar: no gamepads: %s\n", SDL_GetError());
+    }
+    const Settings& settings = CurrentSettings();
+    if (!options.noSound) SoundInit();
+    SoundSetMusic(settings.music && !options.noMusic);
+    SoundSetEffects(settings.effects);
+    SoundSetVolume(settings.volume);
     NoticeInit();
 
     // As on window creation: music, high score, seed, timers, pictures.
     GameClockStart(ClockNowUs());
     GameCreate();
-    PrepareText(TEXT_DEFEAT);
-    PrepareText(TEXT_NOTICE_CAPTION);
-    PrepareText("OK");
+    for (const char* text : {TEXT_DEFEAT, TEXT_NOTICE_CAPTION, "OK", TEXT_PAUSED, TEXT_PAUSE_HINT}) PrepareText(text);
     SDL_ShowWindow(window);
 
     RunGameLoop();
 
     GameDestroy();
+    SaveSettingsNow();
     if (std::getenv("TOLVENAR_STATS") != nullptr) PrintStats();
     SoundShutdown();
     SDL_DestroyWindow(window);

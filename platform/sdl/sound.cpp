@@ -4,6 +4,7 @@
 // of a second, so the music is loaded and started on a thread of its own and
 // the first frame does not wait for it. The music file is checked before the
 // synthesiser sees it, and stopping never waits long for the audio thread.
+// Muted music is paused rather than turned down, so the synthesiser rests.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -18,6 +19,7 @@
 #include "desktop.h"
 #include "music_files.h"
 #include "resources.h"
+#include "settings.h"
 
 namespace {
 
@@ -27,6 +29,13 @@ constexpr int EFFECT_CHANNEL = 0;
 // and the effects well above the music.
 constexpr int EFFECT_VOLUME = 100;  // of MIX_MAX_VOLUME (128)
 constexpr int MUSIC_VOLUME = 88;
+
+// The player's choices: music and effects on or off, and the master volume
+// in steps (settings.h). The loader thread reads musicOn once it has started
+// the music.
+std::atomic<bool> musicOn{true};
+bool effectsOn = true;
+int volumeStep = VOLUME_STEPS;
 
 bool audioOpen = false;
 Mix_Chunk* fire = nullptr;
@@ -106,7 +115,20 @@ int LoadAndPlayMusic(void*) {
         std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
         return 1;
     }
+    // Muted while it loaded: whichever of this and SoundSetMusic() comes
+    // second finds the music playing and pauses it.
+    if (!musicOn) Mix_PauseMusic();
     return 0;
+}
+
+// Even steps of the dial sound even: the level goes with its square.
+int Scaled(int level) {
+    return level * volumeStep * volumeStep / (VOLUME_STEPS * VOLUME_STEPS);
+}
+
+void ApplyVolume() {
+    Mix_Volume(EFFECT_CHANNEL, Scaled(EFFECT_VOLUME));
+    Mix_VolumeMusic(Scaled(MUSIC_VOLUME));
 }
 
 int LeaveIfNotStopped(void*) {
@@ -147,13 +169,13 @@ void SoundInit() {
     audioOpen = true;
     // One effect channel: a new effect takes it over and cuts the old one off.
     Mix_AllocateChannels(1);
-    Mix_Volume(EFFECT_CHANNEL, EFFECT_VOLUME);
-    Mix_VolumeMusic(MUSIC_VOLUME);
+    ApplyVolume();
     fire = LoadWave(WAVE_FIRE);
     land = LoadWave(WAVE_LAND);
 }
 
 void SoundPlayEffect(int waveId) {
+    if (!effectsOn) return;
     Mix_Chunk* chunk = waveId == WAVE_FIRE ? fire : waveId == WAVE_LAND ? land : nullptr;
     if (chunk != nullptr) Mix_PlayChannel(EFFECT_CHANNEL, chunk, 0);
 }
@@ -190,6 +212,38 @@ int SoundStartMusic() {
     loader = SDL_CreateThread(LoadAndPlayMusic, "music", nullptr);
     if (loader == nullptr) return LoadAndPlayMusic(nullptr);
     return 0;
+}
+
+void SoundSetMusic(bool on) {
+    musicOn = on;
+    if (!audioOpen) return;
+    if (on) {
+        Mix_ResumeMusic();
+    } else {
+        Mix_PauseMusic();
+    }
+}
+
+void SoundSetEffects(bool on) {
+    effectsOn = on;
+    if (audioOpen && !on) Mix_HaltChannel(EFFECT_CHANNEL);
+}
+
+void SoundSetVolume(int step) {
+    volumeStep = step < 0 ? 0 : step > VOLUME_STEPS ? VOLUME_STEPS : step;
+    if (audioOpen) ApplyVolume();
+}
+
+bool SoundAvailable() {
+    return audioOpen;
+}
+
+bool SoundMusicOn() {
+    return musicOn;
+}
+
+bool SoundEffectsOn() {
+    return effectsOn;
 }
 
 void SoundShutdown() {
