@@ -171,7 +171,9 @@ launch
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "minimum size: 953 by 390" || fail "the window can be made smaller than the game"
 echo "$hints" | grep -q "maximum size" && fail "the window cannot be resized"
-xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
+# (Through a file: grep -q stopping early would break xprop's long output.)
+xprop -id "$wid" _NET_WM_ICON >"$work/icon.txt"
+grep -q "Icon (64 x 64)" "$work/icon.txt" || fail "the window has no 64 x 64 icon"
 
 step "start screen"
 diff_start=""
