@@ -110,9 +110,11 @@ TEST(Scaling, TheCopyRepeatsEachPixelScaleTimesAndClips) {
     OwnedCanvas src;
     MakeCanvas(src, 5, 3);
     for (int i = 0; i < 15; i++) src.canvas.pixels[i] = 0x010203u * static_cast<uint32_t>(i + 1);
-    const int dstW = 17, dstH = 11, pitchPixels = 20;
+    const int dstW = 27, dstH = 16, pitchPixels = 30;
     const FramePlace places[] = {
-        {1, 0, 0, 5, 3},  {1, 3, 2, 5, 3},   {2, 2, 1, 10, 6},   {3, 1, 1, 15, 9},
+        {1, 0, 0, 5, 3},  {1, 3, 2, 5, 3},  {2, 2, 1, 10, 6}, {3, 1, 1, 15, 9},
+        {3, 12, 7, 15, 9},  // ending at the right edge
+        {4, 1, 1, 20, 12},  {5, 1, 0, 25, 15},
         {3, -4, -2, 15, 9}, {4, 8, 5, 20, 12},  // cut at the left and top; at the right and bottom
     };
     for (const FramePlace& p : places) {

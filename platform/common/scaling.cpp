@@ -45,6 +45,24 @@ void DoubleRow(const uint32_t* s, uint32_t* d, int n) {
     for (; x < n; x++) d[2 * x] = d[2 * x + 1] = s[x];
 }
 
+// Each pixel k times, k of 3 or more (screens of 4K and up). With SSE2,
+// four copies a store; a pixel's last store may overlap the one before,
+// and at 3x it reaches into the next pixel's place, written next.
+void WidenRow(const uint32_t* s, uint32_t* d, int n, int k) {
+#if defined(__SSE2__)
+    for (int x = 0; x < n - 1; x++, d += k) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(s[x]));
+        for (int j = 0; j + 4 < k; j += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + (k < 4 ? 0 : k - 4)), v);
+    }
+    for (int j = 0; j < k; j++) d[j] = s[n - 1];  // the last stays within the row
+#else
+    for (int x = 0; x < n; x++) {
+        for (int j = 0; j < k; j++) *d++ = s[x];
+    }
+#endif
+}
+
 }  // namespace
 
 FramePlace Letterbox(int areaW, int areaH) {
@@ -110,10 +128,7 @@ void ScaleCopy(const Canvas& src, const FramePlace& place, uint32_t* dst, int ds
         if (k == 2) {
             DoubleRow(s, first, src.width);
         } else {
-            uint32_t* d = first;
-            for (int x = 0; x < src.width; x++) {
-                for (int j = 0; j < k; j++) *d++ = s[x];
-            }
+            WidenRow(s, first, src.width, k);
         }
         // The other rows of this one are the same pixels.
         for (int r = 1; r < k; r++) std::memcpy(row(place.y + sy * k + r) + place.x, first, rowBytes);
