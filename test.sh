@@ -11,6 +11,14 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTOLVENAR_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The Windows programs, cross-built and tested under Wine against the Linux
+# driver. TOLVENAR_SKIP_WINDOWS=1 leaves them out of a quick local run.
+if [ "${TOLVENAR_SKIP_WINDOWS:-}" = "1" ]; then
+  echo "Skipping the Windows tests (TOLVENAR_SKIP_WINDOWS=1)."
+else
+  tests/windows/run.sh build/platform/headless/tolvenar-headless
+fi
+
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVENAR_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "resources.h"
+#include "state_fields.h"
 
 struct Canvas;
 struct Sprite;
@@ -30,7 +31,13 @@ constexpr int START_LIFE = 20;
 constexpr int START_SPAWN_INTERVAL = 5000;
 constexpr int SPAWN_STEP = 300;         // per stage
 constexpr int SPAWN_FLOOR = 200;        // the stage-17 period; later stages keep it
+// A test build may give the ball another speed, so that the golden replays
+// can be seen to fail when a rule changes.
+#ifdef TOLVENAR_TEST_SHELL_POWER
+constexpr int SHELL_POWER = TOLVENAR_TEST_SHELL_POWER;
+#else
 constexpr int SHELL_POWER = 100;
+#endif
 constexpr double PI = 3.141592653589793;
 
 constexpr int POOL_SIZE = 200;
@@ -74,55 +81,21 @@ constexpr int EFFECT_IMPACT_TICKS = 10;
 
 // ---- records -----------------------------------------------------------------
 
+// The fields themselves are listed in state_fields.h.
 struct GameState {
-    int32_t cannonX;
-    int32_t cannonY;
-    double angle;
-    bool facingLeft;
-    bool facingRight;
-    bool holdLeft;
-    bool holdRight;
-    bool holdUp;
-    bool holdDown;
-    bool running;
-    bool gameOverShown;
-    int32_t score;
-    int32_t highScore;
-    int32_t life;
-    int32_t stage;
-    int32_t spawnInterval;
-    double barrelTipX;
-    double barrelTipY;
+    GAME_STATE_FIELDS(STATE_FIELD_MEMBER)
 };
 
 struct Enemy {
-    int32_t x;
-    int32_t y;
-    int32_t type;
-    int32_t speed;
-    bool fromLeft;
-    bool active;
+    ENEMY_FIELDS(STATE_FIELD_MEMBER)
 };
 
 struct Shell {
-    int32_t x0;
-    int32_t y0;
-    int32_t x;
-    int32_t y;
-    int32_t power;
-    int32_t angle;
-    int32_t frame;
-    double t;
-    bool toRight;
-    bool active;
+    SHELL_FIELDS(STATE_FIELD_MEMBER)
 };
 
 struct Effect {
-    int32_t x;
-    int32_t y;
-    int32_t frame;
-    int32_t kind;
-    bool active;
+    EFFECT_FIELDS(STATE_FIELD_MEMBER)
 };
 
 extern GameState game;

@@ -28,7 +28,7 @@ void RequestRepaint();
 // and return at once; never call back into the game from inside. While it is
 // open, key presses go to the box (Enter, Space and Escape close it, as does
 // its button), key releases still go to OnKeyUp(), and the clock keeps
-// stepping. When the player dismisses it, call GameClockNoticeClosed().
+// stepping. When the player dismisses it, call InputNoticeClosed().
 void ShowNotice(const char* text, const char* caption);
 
 // ---- BACKEND: sound ----------------------------------------------------------
@@ -74,9 +74,11 @@ void PrepareText(const char* text);
 //             passed a base period of 1/64 s (GameClockWaitMs(now) says how
 //             long to sleep); after it, show BackBuffer() if RequestRepaint()
 //             was called.
-// 3. Keys:    OnKeyDown(vk) for every key press, auto-repeats included, and
-//             OnKeyUp(vk) for every release, with Windows virtual-key codes
-//             (VK_RETURN, VK_SPACE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN); while
-//             `gameNoticeOpen` is set, presses go to the notice instead.
-// 4. Notice:  GameClockNoticeClosed() once the player has dismissed it.
+// 3. Keys:    InputKeyDown(vk) for every key press, auto-repeats included,
+//             and InputKeyUp(vk) for every release (common/replay.h: they
+//             call OnKeyDown()/OnKeyUp() and record them when a recording
+//             is made), with Windows virtual-key codes (VK_RETURN, VK_SPACE,
+//             VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN); while `gameNoticeOpen` is
+//             set, presses go to the notice instead.
+// 4. Notice:  InputNoticeClosed() once the player has dismissed it.
 // 5. End:     GameDestroy() when the window closes (it saves the high score).

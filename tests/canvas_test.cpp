@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <unistd.h>
+
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -250,6 +254,67 @@ TEST(DrawLine, ClipsToTheVisiblePartOfTheSameLine) {
         }
         EXPECT_EQ(small, want) << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
     }
+}
+
+// The line stepped pixel by pixel from its first point, every step tested
+// against the canvas: what DrawLine must give, however it gets there.
+std::set<Point> SteppedLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int w, int h) {
+    const int64_t dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int64_t err = dx - dy;
+    std::set<Point> out;
+    for (int64_t x = x0, y = y0; x != x1 || y != y1;) {
+        if (x >= 0 && x < w && y >= 0 && y < h) out.insert({static_cast<int>(x), static_cast<int>(y)});
+        const int64_t e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    return out;
+}
+
+TEST(DrawLine, ClippingKeepsExactlyThePixelsOfTheSteppedLine) {
+    const int w = 60, h = 40;
+    std::vector<std::array<int, 4>> lines = {
+        {-10, 5, 70, 30},     {70, 30, -10, 5},      {30, -20, 35, 60},    {35, 60, 30, -20},   // across both sides
+        {-5, -5, 100, 100},   {100, 100, -5, -5},    {-30, 50, 50, -30},   {59, 39, 61, 41},    // corners
+        {0, 0, 60, 0},        {59, 0, 59, 40},       {60, 0, 60, 40},      {-1, 0, -1, 40},     // along the edges
+        {-100, -7, 200, 80},  {200, 80, -100, -7},   {20, -500, 21, 800},  {21, 800, 20, -500}, // long and steep
+        {-100000, 3, 100000, 37}, {-99999, -100001, 100001, 99999}, {7, 100000, 13, -100000},
+        {-50, -50, -10, -20}, {70, 10, 120, 30},     {10, 41, 50, 100},    {5, 5, 5, 5},        // never on it
+    };
+    // And a sweep of segments from around the canvas, the same every run.
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 3000; i++) lines.push_back({next(260) - 100, next(200) - 80, next(260) - 100, next(200) - 80});
+    for (const auto& l : lines) {
+        EXPECT_EQ(LinePixels(l[0], l[1], l[2], l[3], w, h), SteppedLine(l[0], l[1], l[2], l[3], w, h))
+            << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
+    }
+}
+
+// Coordinates at the ends of the int range (a NaN angle cast to int gives
+// one) draw the canvas's share of the line, promptly.
+bool ExtremeLinesDrawTheirVisiblePart() {
+    std::set<Point> diagonal, row, column;
+    for (int k = 0; k < 40; k++) diagonal.insert({k, k});
+    for (int x = 0; x < 60; x++) row.insert({x, 5});
+    for (int y = 0; y < 40; y++) column.insert({7, y});
+    return LinePixels(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 60, 40) == diagonal &&
+           LinePixels(INT_MAX, 5, INT_MIN, 5, 60, 40) == row && LinePixels(7, INT_MIN, 7, INT_MAX, 60, 40) == column &&
+           LinePixels(31, 12, INT_MIN, INT_MIN, 60, 40).count({31, 12}) == 1;
+}
+
+TEST(DrawLine, ExtremeCoordinatesDrawTheirVisiblePartAndReturn) {
+    EXPECT_EXIT((alarm(20), std::exit(ExtremeLinesDrawTheirVisiblePart() ? 0 : 1)), ::testing::ExitedWithCode(0), "");
 }
 
 // A BMP file of 24-bit pixels (0x00RRGGBB, rows top to bottom).

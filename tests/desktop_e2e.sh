@@ -5,9 +5,11 @@
 # cannon moving, the prompt going at Enter, pausing (by P and by losing the
 # focus), the firing sound, muting the music, the high score written when the
 # window is closed or the program is told to stop, that a damaged BGM.mid or
-# a stuck sound system never keeps it from stopping; then, on a 2560 x 1440
-# screen with a window manager, the window at 2x, full screen letterboxed,
-# and the settings kept across a restart. KEEP_E2E=1 keeps the screenshots.
+# a stuck sound system never keeps it from stopping, and a score reached in
+# play surviving SIGKILL, a force-closed window and the X server's death;
+# then, on a 2560 x 1440 screen with a window manager, the window at 2x, full
+# screen letterboxed, and the settings kept across a restart. KEEP_E2E=1
+# keeps the screenshots.
 #
 # usage: desktop_e2e.sh TOLVENAR TOLVENAR_HEADLESS CLOSE_WINDOW_HELPER STUCK_AUDIO_LIBRARY BGM.MID
 set -euo pipefail
@@ -351,6 +353,60 @@ wait_exit
 [ -f "$score_file" ] || fail "with the sound stuck, SIGTERM did not save the high score"
 grep -q "the sound did not stop" "$work/game.err" || fail "leaving without the sound was not said"
 
+# ---- a score reached in play is on disk within about a second ----
+# Firing low and fast hits every vehicle that passes x = 611; once the file
+# shows a higher score, the firing stops, and a moment later the file must
+# hold what the screen shows, then SIGKILL must lose nothing.
+step "a score reached survives SIGKILL"
+printf '[HighScore]\nScore=150\n' >"$score_file"
+launch
+xdotool windowfocus --sync "$wid"
+xdotool key Return
+xdotool keydown Down
+sleep 1
+xdotool keyup Down
+xdotool key --repeat 800 --delay 50 space &
+fire_pid=$!
+stored=150
+for _ in $(seq 400); do
+  stored=$(sed -n 's/^Score=//p' "$score_file")
+  [ "$stored" -gt 150 ] && break
+  sleep 0.1
+done
+kill "$fire_pid" 2>/dev/null || true
+wait "$fire_pid" 2>/dev/null || true
+[ "$stored" -gt 150 ] || fail "no score reached in 40 s of play was saved while the game ran"
+sleep 2.5  # the last balls land, and any rise they brought is saved
+shoot "$work/scored.png"
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+stored=$(sed -n 's/^Score=//p' "$score_file")
+reference "$work/ref_scored.png" "set highScore $stored" "tick"
+line_diff=$(differing "$work/scored.png" "$work/ref_scored.png" 400x30+0+10)
+[ "$line_diff" = "0" ] || fail "after SIGKILL the file holds $stored, not the high score on the screen ($line_diff pixels differ)"
+echo "saved while playing, and kept through SIGKILL: $stored"
+
+# The display going away ends the program with code 1, after the closing save.
+# The score is read at start; the file then goes, so only a save brings it back.
+step "the window force-closed"
+launch
+rm -f "$score_file"
+xdotool windowkill "$wid"
+wait_exit
+[ "$exit_code" = "1" ] || fail "a force-closed window ended the program with $exit_code"
+[ "$(sed -n 's/^Score=//p' "$score_file" 2>/dev/null)" = "$stored" ] || fail "a force-closed window lost the high score"
+grep -q "lost the connection to the display" "$work/game.err" || fail "a force-closed window is not explained"
+
+step "the X server killed"
+launch
+rm -f "$score_file"
+kill "$xvfb_pid"
+xvfb_pid=""
+wait_exit
+[ "$exit_code" = "1" ] || fail "the X server's death ended the program with $exit_code"
+[ "$(sed -n 's/^Score=//p' "$score_file" 2>/dev/null)" = "$stored" ] || fail "the X server's death lost the high score"
+
 # ---- a 2560 x 1440 screen with a window manager: 2x, full screen, restarts ----
 step "2x on a 2560 x 1440 screen"
 Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp 3>"$work/big_display" 2>"$work/big_xvfb.err" &
@@ -367,7 +423,7 @@ for _ in $(seq 50); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
-rm -f "$settings_file"
+rm -f "$settings_file" "$score_file"  # the reference frame shows a best score of 0
 /usr/bin/convert "$work/ref_start.png" -scale 200% "$work/ref_start_2x.png"
 launch
 wait_geometry 1906x780 "on a 2560 x 1440 screen"

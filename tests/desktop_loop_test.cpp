@@ -11,6 +11,7 @@
 #include "game.h"
 #include "loop_logic.h"
 #include "options.h"
+#include "timers.h"
 
 namespace {
 
@@ -54,26 +55,34 @@ TEST(DesktopKeys, WhereAPressGoes) {
     const struct {
         SDL_Keycode key;
         Uint16 mod;
-        bool notice, paused;
+        bool notice, paused, watching;
         PressGoesTo expected;
     } cases[] = {
-        {SDLK_RIGHT, KMOD_NONE, false, false, PressGoesTo::Game},
-        {SDLK_a, KMOD_NONE, false, false, PressGoesTo::Game},  // the game ignores it
-        {SDLK_RIGHT, KMOD_NONE, false, true, PressGoesTo::Nowhere},
-        {SDLK_RETURN, KMOD_NONE, false, true, PressGoesTo::Nowhere},
-        {SDLK_SPACE, KMOD_NONE, false, true, PressGoesTo::Nowhere},
-        {SDLK_RETURN, KMOD_NONE, true, false, PressGoesTo::Notice},
-        {SDLK_ESCAPE, KMOD_NONE, true, false, PressGoesTo::Notice},
-        {SDLK_RETURN, KMOD_LALT, true, false, PressGoesTo::Desktop},  // full screen, the notice stays
-        {SDLK_p, KMOD_NONE, true, false, PressGoesTo::Desktop},       // refused by the clock
-        {SDLK_p, KMOD_NONE, false, true, PressGoesTo::Desktop},
-        {SDLK_m, KMOD_NONE, false, true, PressGoesTo::Desktop},
-        {SDLK_F11, KMOD_NONE, false, true, PressGoesTo::Desktop},
-        {SDLK_MINUS, KMOD_NONE, true, false, PressGoesTo::Desktop},
+        {SDLK_RIGHT, KMOD_NONE, false, false, false, PressGoesTo::Game},
+        {SDLK_a, KMOD_NONE, false, false, false, PressGoesTo::Game},  // the game ignores it
+        {SDLK_RIGHT, KMOD_NONE, false, true, false, PressGoesTo::Nowhere},
+        {SDLK_RETURN, KMOD_NONE, false, true, false, PressGoesTo::Nowhere},
+        {SDLK_SPACE, KMOD_NONE, false, true, false, PressGoesTo::Nowhere},
+        {SDLK_RETURN, KMOD_NONE, true, false, false, PressGoesTo::Notice},
+        {SDLK_ESCAPE, KMOD_NONE, true, false, false, PressGoesTo::Notice},
+        {SDLK_RETURN, KMOD_LALT, true, false, false, PressGoesTo::Desktop},  // full screen, the notice stays
+        {SDLK_p, KMOD_NONE, true, false, false, PressGoesTo::Desktop},       // refused by the clock
+        {SDLK_p, KMOD_NONE, false, true, false, PressGoesTo::Desktop},
+        {SDLK_m, KMOD_NONE, false, true, false, PressGoesTo::Desktop},
+        {SDLK_F11, KMOD_NONE, false, true, false, PressGoesTo::Desktop},
+        {SDLK_MINUS, KMOD_NONE, true, false, false, PressGoesTo::Desktop},
+        // Watching a recording: its viewer's keys, and the desktop's but pause.
+        {SDLK_p, KMOD_NONE, false, false, true, PressGoesTo::Playback},
+        {SDLK_SPACE, KMOD_NONE, true, false, true, PressGoesTo::Playback},
+        {SDLK_f, KMOD_NONE, false, false, true, PressGoesTo::Playback},
+        {SDLK_RIGHT, KMOD_NONE, false, false, true, PressGoesTo::Playback},
+        {SDLK_F11, KMOD_NONE, false, false, true, PressGoesTo::Desktop},
+        {SDLK_m, KMOD_NONE, true, false, true, PressGoesTo::Desktop},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RoutePress(c.key, c.mod, c.notice, c.paused), c.expected)
-            << SDL_GetKeyName(c.key) << " mod " << c.mod << (c.notice ? " notice" : "") << (c.paused ? " paused" : "");
+        EXPECT_EQ(RoutePress(c.key, c.mod, c.notice, c.paused, c.watching), c.expected)
+            << SDL_GetKeyName(c.key) << " mod " << c.mod << (c.notice ? " notice" : "") << (c.paused ? " paused" : "")
+            << (c.watching ? " watching" : "");
     }
 }
 
@@ -97,6 +106,10 @@ TEST(DesktopOptions, TheCommandLine) {
         {{"--fullscreen=yes"}, "takes no value", -1, false, false, false, false},
         {{"--full"}, "unknown argument '--full'", -1, false, false, false, false},
         {{"-x"}, "unknown argument '-x'", -1, false, false, false, false},
+        {{"--record", "a.replay", "--replay", "b.replay"}, "one recording at a time", -1, false, false, false, false},
+        {{"--replay", "a.replay", "--replay", "b.replay"}, "one recording at a time", -1, false, false, false, false},
+        {{"--record"}, "needs a value", -1, false, false, false, false},
+        {{"--record="}, "needs a file name", -1, false, false, false, false},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"tolvenar"};
@@ -120,10 +133,39 @@ TEST(DesktopOptions, TheCommandLine) {
     }
 }
 
+TEST(DesktopOptions, ARecordingAndTheOtherOptionsGoTogether) {
+    const char* argv[] = {"tolvenar", "--scale", "3", "--record", "game.replay", "--no-music"};
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(6, argv, &o, &error)) << error;
+    EXPECT_EQ(o.recordPath, "game.replay");
+    EXPECT_EQ(o.replayPath, "");
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(o.noMusic);
+}
+
 TEST(DesktopOptions, TheHelpFitsATerminal) {
     std::istringstream help(UsageText());
     std::string line;
     while (std::getline(help, line)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// Watching a recording: the position follows real time at the chosen speed,
+// and a pause or a change of speed neither loses nor replays any of it.
+TEST(DesktopPlayback, ThePositionFollowsTheViewer) {
+    PlaybackClock c;
+    EXPECT_EQ(PlaybackPeriodAt(c, 5000000), 0);  // the first look starts it
+    EXPECT_EQ(PlaybackPeriodAt(c, 5000000 + 10 * BASE_PERIOD_US), 10);
+    c.speed = PLAYBACK_FAST;
+    EXPECT_EQ(PlaybackPeriodAt(c, 5000000 + 12 * BASE_PERIOD_US), 18);
+    c.paused = true;
+    EXPECT_EQ(PlaybackPeriodAt(c, 9000000), 18);
+    c.paused = false;
+    c.speed = 1;
+    EXPECT_EQ(PlaybackPeriodAt(c, 9000000 + BASE_PERIOD_US / 2), 18);
+    EXPECT_EQ(PlaybackWaitMs(c, 9000000 + BASE_PERIOD_US / 2), 8u);  // the rest of the period, rounded up
+    EXPECT_EQ(PlaybackPeriodAt(c, 9000000 + BASE_PERIOD_US), 19);
+    EXPECT_EQ(PlaybackPeriodAt(c, 8000000), 19);  // a clock that goes back moves nothing
 }
 
 }  // namespace

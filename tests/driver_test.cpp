@@ -1,6 +1,9 @@
 // The script interface of tolvenar-headless: its errors and its repeatability.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "headless_run.h"
 
 namespace {
@@ -10,6 +13,15 @@ TEST(Driver, BadLinesStopWithCodeTwoNamingTheLine) {
         "jump", "tick x", "tick -1", "tick 1 2", "press", "press nokey", "press 256", "set", "set nosuch 1",
         "set score x", "set running maybe", "enemy 200 x=1", "enemy -1 x=1", "enemy 0", "enemy 0 z=1",
         "shell 0 t=abc", "effect 0 kind", "state now",
+        // Values the game can never reach, some of which would hang it or
+        // overflow its arithmetic.
+        "set angle nan", "set angle inf", "set angle -inf", "set angle 1e308", "set angle 90.5", "set angle -1",
+        "set cannonY 2147483647", "set cannonX -2147483648", "set cannonX 5001", "set barrelTipX inf",
+        "set score -1", "set life -1", "set life 21", "set stage 0", "set spawnInterval 0",
+        "enemy 0 x=2147483647", "enemy 0 speed=2147483647", "enemy 0 speed=-1", "enemy 0 type=10",
+        "shell 0 t=nan", "shell 0 t=1e308", "shell 0 t=-0.5", "shell 0 power=2147483647", "shell 0 frame=4",
+        "shell 0 angle=91", "shell 0 y=-2147483648", "effect 0 frame=2147483647", "effect 0 kind=2",
+        "effect 0 y=-5001",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -18,6 +30,115 @@ TEST(Driver, BadLinesStopWithCodeTwoNamingTheLine) {
         EXPECT_EQ(run.lines.size(), 1u);  // the line after the bad one never runs
         EXPECT_NE(run.errors.find("line 4"), std::string::npos) << run.errors;
     }
+}
+
+// Every field at each end of what it takes, played for a while: in the
+// sanitizer build any overflow left in the game ends the run.
+TEST(Driver, ValuesAtTheEndsOfTheirRangesPlayWithoutFault) {
+    const char* ends[2] = {
+        "set cannonX -5000\nset cannonY -5000\nset angle 0\nset score 0\nset highScore -2147483648\n"
+        "set life 0\nset stage 1\nset spawnInterval 200\nset barrelTipX -5000\nset barrelTipY -5000\n"
+        "enemy 0 x=-5000 y=-5000 type=0 speed=0 fromLeft=0 active=1\n"
+        "enemy 1 x=-5000 y=-5000 type=0 speed=2 fromLeft=1 active=1\n"
+        "shell 0 x0=-5000 y0=-5000 x=-5000 y=-5000 power=0 angle=0 frame=0 t=0 toRight=0 active=1\n"
+        "effect 0 x=-5000 y=-5000 frame=0 kind=0 active=1\n",
+        "set cannonX 5000\nset cannonY 5000\nset angle 90\nset score 2147483647\nset highScore 2147483647\n"
+        "set life 20\nset stage 100\nset spawnInterval 5000\nset barrelTipX 5000\nset barrelTipY 5000\n"
+        "enemy 0 x=5000 y=5000 type=9 speed=2 fromLeft=0 active=1\n"
+        "enemy 1 x=5000 y=5000 type=9 speed=2 fromLeft=1 active=1\n"
+        "shell 0 x0=5000 y0=5000 x=5000 y=5000 power=100 angle=90 frame=3 t=20 toRight=1 active=1\n"
+        "shell 1 x0=5000 y0=-5000 x=5000 y=-5000 power=100 angle=90 frame=3 t=0 toRight=1 active=1\n"
+        "effect 0 x=5000 y=5000 frame=14 kind=1 active=1\n",
+    };
+    for (const char* setup : ends) {
+        for (const char* start : {"", "press enter\n"}) {
+            HeadlessRun run = RunHeadless(std::string(start) + setup + "tick 3\ntap space\npress left\ntick 700\n" + setup +
+                                          "set running 1\nset score 2147483547\nenemy 2 x=480 y=269 speed=2 active=1\n"
+                                          "shell 2 x0=500 y0=276 x=500 y=301 power=100 angle=45 t=1 active=1\n"
+                                          "tick 400\nstate\n");
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << run.errors;
+        }
+    }
+}
+
+TEST(Driver, MessagesShowScriptTextCutAndEscaped) {
+    HeadlessRun run = RunHeadless("jump" + std::string(10 << 20, 'x') + "\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_LT(run.errors.size(), 300u);
+    EXPECT_NE(run.errors.find("line 1: unknown command 'jumpxxx"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("10485764 bytes"), std::string::npos) << run.errors;
+    run = RunHeadless("jump\x01\x1b[2J\r\\\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find(R"('jump\x01\x1b[2J\x0d\x5c')"), std::string::npos) << run.errors;
+    run = RunHeadless("set angle " + std::string(5000, '9') + "\x07\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_LT(run.errors.size(), 300u) << run.errors;
+    EXPECT_EQ(run.errors.find('\x07'), std::string::npos) << run.errors;
+}
+
+// A script that never asks for the events keeps the first ones and a count.
+TEST(Driver, TheEventLogIsBounded) {
+    std::string script;
+    for (int i = 0; i < 10500; i++) script += "tap space\n";
+    HeadlessRun run = RunHeadless(script + "events\ntap space\nevents\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Json first = run.Line(0);
+    ASSERT_EQ(first.Size(), 10001u);
+    EXPECT_EQ(first[0]["event"].Str(), "timer");  // the five fast timers armed at start
+    EXPECT_EQ(first[9999]["event"].Str(), "sound");
+    EXPECT_EQ(first[10000]["event"].Str(), "dropped");
+    EXPECT_EQ(first[10000]["count"].Int(), 5 + 10500 - 10000);
+    EXPECT_EQ(run.lines[1], R"([{"event":"sound","id":137}])");
+}
+
+// Without --data-dir nothing of the player's is read or written.
+TEST(Driver, WithoutADataFolderTheScoreStaysInMemory) {
+    TempDir home;
+    const std::string file = home.path + "/share/tolvenar/HighScore.ini";
+    std::system(("mkdir -p '" + home.path + "/share/tolvenar'").c_str());
+    WriteFile(file, "[HighScore]\nScore=5\n");
+    const std::string env = "HOME='" + home.path + "' XDG_DATA_HOME='" + home.path + "/share'";
+    HeadlessRun run = RunHeadless("state\nset highScore 900\nclose\n", {"--seed", "1", "--no-data-dir"}, env);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.Line(0)["highScore"].Int(), 0);
+    EXPECT_EQ(ReadFile(file), "[HighScore]\nScore=5\n");
+    // The game's saves still happen, in memory, never lower.
+    run = RunHeadless(
+        "press enter\nset life 1\nset highScore 300\nenemy 0 x=0 y=269 type=1 speed=1 fromLeft=0 active=1\n"
+        "tick\nevents\npress enter\nset highScore 100\nclose\n",
+        {"--seed", "1", "--no-data-dir"}, env);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.lines[0].find(R"({"event":"save","value":300})"), std::string::npos) << run.lines[0];
+    EXPECT_EQ(ReadFile(file), "[HighScore]\nScore=5\n");
+    EXPECT_EQ(std::system(("test \"$(find '" + home.path + "' -type f | wc -l)\" = 1").c_str()), 0);
+
+    const HeadlessRun help = RunHeadless("", {"--help"});
+    std::string text;
+    for (const std::string& l : help.lines) text += l + "\n";
+    EXPECT_NE(text.find("memory"), std::string::npos) << text;
+    EXPECT_EQ(RunHeadless("state\n", {"--data-dir", ""}).exitCode, 2);
+}
+
+// The ways a run can fail outside the script: output that cannot be written,
+// a script that is a folder.
+TEST(Driver, OutputAndScriptFailuresAreNotSuccess) {
+    TempDir d;
+    WriteFile(d.path + "/script", "state\nevents\n");
+    auto run = [&d](const std::string& args) {
+        const int status = std::system(("'" TOLVENAR_HEADLESS "' --data-dir '" + d.path + "' " + args + " 2>'" + d.path + "/err'").c_str());
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(d.path + "/err"));
+    };
+    auto [code, err] = run("'" + d.path + "/script' >/dev/full");
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("standard output"), std::string::npos) << err;
+    std::tie(code, err) = run("--help >/dev/full");
+    EXPECT_EQ(code, 1);
+    std::tie(code, err) = run("'" + d.path + "' >/dev/null");
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("folder"), std::string::npos) << err;
+    std::tie(code, err) = run("'" + d.path + "/script' >/dev/null");
+    EXPECT_EQ(code, 0) << err;
 }
 
 TEST(Driver, BadArgumentsStopWithCodeTwo) {

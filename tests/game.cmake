@@ -1,17 +1,18 @@
-# The game's own tests: the timer table, the score store, and the game played
-# in-process and through tolvenar-headless.
+# The game's own tests: the timer table, the score store and its keeper, and
+# the game played in-process and through tolvenar-headless.
 add_executable(tolvenar_game_tests
   clock_test.cpp
   controls_test.cpp
   driver_test.cpp
   game_inprocess_test.cpp
   play_test.cpp
+  score_keeper_test.cpp
   score_store_test.cpp
   timers_test.cpp
 )
 target_include_directories(tolvenar_game_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 target_compile_definitions(tolvenar_game_tests PRIVATE TOLVENAR_HEADLESS="$<TARGET_FILE:tolvenar-headless>")
-target_link_libraries(tolvenar_game_tests PRIVATE tolvenar_headless_backend GTest::gtest_main)
+target_link_libraries(tolvenar_game_tests PRIVATE tolvenar_headless_backend tolvenar_score_keeper GTest::gtest_main)
 add_dependencies(tolvenar_game_tests tolvenar-headless)
 gtest_discover_tests(tolvenar_game_tests DISCOVERY_TIMEOUT 60)
 

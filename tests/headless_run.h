@@ -46,18 +46,27 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
-// `args` come before the script; pass "--data-dir" yourself to keep a data folder.
-inline HeadlessRun RunHeadless(const std::string& script, std::vector<std::string> args = {"--seed", "1"}) {
+// `args` come before the script; pass "--data-dir" yourself to keep a data
+// folder, or "--no-data-dir" to run without one. `prefix` goes before the
+// command (a `timeout`, variables of the environment).
+inline HeadlessRun RunHeadless(const std::string& script, std::vector<std::string> args = {"--seed", "1"},
+                               const std::string& prefix = "") {
     TempDir work;
     bool haveDataDir = false;
-    for (const std::string& a : args) haveDataDir |= a == "--data-dir";
-    if (!haveDataDir) {
+    bool noDataDir = false;
+    for (const std::string& a : args) {
+        haveDataDir |= a == "--data-dir";
+        noDataDir |= a == "--no-data-dir";
+    }
+    if (!haveDataDir && !noDataDir) {
         args.push_back("--data-dir");
         args.push_back(work.path + "/data");
     }
     WriteFile(work.path + "/script", script);
-    std::string cmd = "'" TOLVENAR_HEADLESS "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
+    std::string cmd = prefix + " '" TOLVENAR_HEADLESS "'";
+    for (const std::string& a : args) {
+        if (a != "--no-data-dir") cmd += " '" + a + "'";
+    }
     cmd += " '" + work.path + "/script' >'" + work.path + "/out' 2>'" + work.path + "/err'";
     HeadlessRun run;
     const int status = std::system(cmd.c_str());

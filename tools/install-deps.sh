@@ -5,6 +5,7 @@
 #     play   building and playing (the default)
 #     test   play, and what the tests and the Debian package add
 #     web    the browser build and its tests
+#     windows  the Windows build (mingw-w64) and Wine to test it in
 #
 # Quick when everything is there: apt only runs for packages that are missing.
 set -euo pipefail
@@ -35,6 +36,12 @@ deps_test() {
 deps_web() {
   PACKAGES+=(emscripten fluidsynth vorbis-tools chromium)
   command -v npm >/dev/null || PACKAGES+=(npm)
+}
+
+# The Windows programs, cross-built with mingw-w64 and tested under Wine
+# (tests/windows/run.sh, which also needs `test`): about 170 MB to download.
+deps_windows() {
+  PACKAGES+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64)
 }
 
 for purpose in "${@:-play}"; do

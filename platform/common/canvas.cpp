@@ -3,6 +3,7 @@
 // looks at a key pixel.
 #include "canvas.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform.h"
@@ -141,20 +142,44 @@ void DrawSprite(Canvas* canvas, int x, int y, const Sprite* sprite) {
 }
 
 // Bresenham from (x0, y0) towards (x1, y1), the end point left out, one
-// black pixel wide, clipped to the canvas.
+// black pixel wide, clipped to the canvas. Each step moves one pixel along
+// the longer axis, and where the line stands after m steps has a closed form,
+// so the stepping starts at the canvas edge: a line from far outside costs no
+// more than one across the canvas, and no coordinate can make it loop long.
 void DrawLine(Canvas* canvas, int x0, int y0, int x1, int y1) {
-    const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
-    const int dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const int64_t dx = x1 > x0 ? int64_t{x1} - x0 : int64_t{x0} - x1;
+    const int64_t dy = y1 > y0 ? int64_t{y1} - y0 : int64_t{y0} - y1;
     const int sx = x0 < x1 ? 1 : -1;
     const int sy = y0 < y1 ? 1 : -1;
-    int err = dx - dy;
-    int x = x0;
-    int y = y0;
-    while (x != x1 || y != y1) {
+    const bool xMajor = dx >= dy;
+    const int64_t steps = xMajor ? dx : dy;
+    if (steps == 0) return;
+    // The steps m (0 <= m < steps) that keep the longer axis on the canvas.
+    const int64_t start = xMajor ? x0 : y0;
+    const int64_t dir = xMajor ? sx : sy;
+    const int64_t size = xMajor ? canvas->width : canvas->height;
+    int64_t first = dir > 0 ? -start : start - (size - 1);
+    int64_t last = dir > 0 ? size - 1 - start : start;
+    if (first < 0) first = 0;
+    if (last > steps - 1) last = steps - 1;
+    if (first > last) return;
+    // After m steps the shorter axis has moved n = floor((2·minor·m + steps - 1) / (2·steps)),
+    // and the error term is dx·(v + 1) - dy·(u + 1) for offsets u, v along x, y.
+    // With minor·m = q·steps + r that is n = q + c, c = (2r >= steps + 1), all in 64 bits.
+    const uint64_t minor = static_cast<uint64_t>(xMajor ? dy : dx);
+    const uint64_t product = minor * static_cast<uint64_t>(first);
+    const int64_t q = static_cast<int64_t>(product / static_cast<uint64_t>(steps));
+    const int64_t r = static_cast<int64_t>(product % static_cast<uint64_t>(steps));
+    const int64_t c = 2 * r >= steps + 1 ? 1 : 0;
+    const int64_t n = q + c;
+    int64_t x = int64_t{x0} + sx * (xMajor ? first : n);
+    int64_t y = int64_t{y0} + sy * (xMajor ? n : first);
+    int64_t err = xMajor ? dx - dy + steps * c - r : dx - dy + r - steps * c;
+    for (int64_t m = first; m <= last; m++) {
         if (x >= 0 && x < canvas->width && y >= 0 && y < canvas->height) {
-            canvas->pixels[static_cast<size_t>(y) * canvas->width + x] = 0;
+            canvas->pixels[static_cast<size_t>(y) * canvas->width + static_cast<size_t>(x)] = 0;
         }
-        const int e2 = 2 * err;
+        const int64_t e2 = 2 * err;
         if (e2 > -dy) {
             err -= dy;
             x += sx;

@@ -1,6 +1,7 @@
 #include "game_clock.h"
 
 #include "game.h"
+#include "replay.h"
 #include "timers.h"
 
 namespace {
@@ -18,6 +19,13 @@ void Fire(int id) {
     const bool wasOpen = gameNoticeOpen;
     GameTimer(id);
     if (!wasOpen && gameNoticeOpen) TimersInterrupt();
+}
+
+void StepTo(int64_t dueUs) {
+    const int64_t from = GameClockPeriod();
+    lastStepUs = dueUs;
+    TimersStep(dueUs, Fire);
+    ReplayClockStepped(from, GameClockPeriod());
 }
 
 }  // namespace
@@ -45,8 +53,13 @@ bool GameClockAdvance(int64_t nowUs) {
     if (paused) return false;
     const int64_t due = DueBoundary(lastStepUs, nowUs - originUs);
     if (due < 0) return false;
-    lastStepUs = due;
-    TimersStep(due, Fire);
+    StepTo(due);
+    return true;
+}
+
+bool GameClockStepTo(int64_t period) {
+    if (period <= GameClockPeriod()) return false;
+    StepTo(period * BASE_PERIOD_US);
     return true;
 }
 

@@ -25,6 +25,11 @@ uint32_t WaitMs(int64_t lastStepUs, int64_t nowUs);
 // notice ends there: the timers still due in it fire when the notice closes.
 bool GameClockAdvance(int64_t nowUs);
 
+// Steps the game to base period `period` (counted from the start) in one
+// step, whatever the backend's clock says; false when the clock is already
+// there. Replays and the headless driver's virtual clock step this way.
+bool GameClockStepTo(int64_t period);
+
 // Milliseconds to sleep at nowUs until the next step is due (0: it is due).
 uint32_t GameClockWaitMs(int64_t nowUs);
 

@@ -1,5 +1,8 @@
 // The best score on disk: "HighScore.ini", section "HighScore", key "Score",
-// a plain decimal integer, in the user's data folder.
+// a plain decimal integer, in the user's data folder. The file may be plain
+// bytes (ASCII, UTF-8) or UTF-16 with a byte-order mark, as Windows' profile
+// functions write it; it is read and written back in its own encoding, in a
+// stream, so a file of any size takes the same memory.
 #pragma once
 
 #include <string>
@@ -23,6 +26,7 @@ std::string ScoreTextWith(const std::string& text, int value, int* written);
 
 struct SaveResult {
     bool ok;
+    bool busy;          // another program held the lock too long; the file is untouched
     int written;        // the value now in the file
     std::string error;  // why the save failed
 };
@@ -31,9 +35,12 @@ struct SaveResult {
 // other section, key and line of the file as it was. The new file is written
 // beside the old one, flushed to disk and renamed over it, under a lock, so a
 // crash, a full disk or a second game running at once never loses a score.
+// A link is saved through to its target; the file's mode is kept; a file its
+// owner made read-only is left alone (the save fails, saying so).
 SaveResult WriteScoreFile(const std::string& dir, int value);
 
-// What the game uses: the same, telling standard error (once per run for a
-// failed save) when the file cannot serve.
+// What the game uses: the same, telling standard error when the file cannot
+// serve (once per run for a failed save, once for a lock held too long).
+// Safe to call from more than one thread.
 int LoadScoreTelling(const std::string& dir);
 SaveResult SaveScoreTelling(const std::string& dir, int value);

@@ -28,15 +28,18 @@ char PathSeparator();
 // cannot be made or is not a folder.
 bool MakeFolders(const std::string& dir, std::string* error);
 
-// Opens a file for reading in binary. nullptr when it cannot be opened:
-// `*missing` is then true when there is simply no such file, otherwise
-// `error` says why.
+// Opens a plain file for reading in binary. nullptr when it cannot be opened
+// (or is not a plain file): `*missing` is then true when there is simply no
+// such file, otherwise `error` says why.
 FILE* OpenForReading(const std::string& path, bool* missing, std::string* error);
 
-// The store's lock, taken beside the file it guards (path + ".lock"), so that
-// games saving at once do not mix their writes. Waits at most `timeoutMs`.
+// The store's lock, taken beside the file it guards (the file a link at
+// `path` leads to, + ".lock"), so that games saving at once do not mix their
+// writes. Never opened through a link. Waits at most `timeoutMs`; when another
+// program holds it longer, gives up with `busy` set.
 struct StoreLock {
     long long handle = -1;
+    bool busy = false;
 };
 bool LockStore(const std::string& path, int timeoutMs, StoreLock* lock, std::string* error);
 void UnlockStore(StoreLock* lock);
@@ -45,6 +48,13 @@ void UnlockStore(StoreLock* lock);
 // temporary file beside the target, then CommitReplacement flushes it to disk
 // and renames it over the target, so a crash leaves either the old file or
 // the new one, never a mix. AbandonReplacement throws the temporary away.
+// - `target` is the file `path` leads to: a link stays a link, and its
+//   target is replaced in its own folder. Read the old contents from there.
+// - The temporary has a name nobody can guess, is created exclusively and
+//   never through a link; temporaries left by a crashed save are removed.
+// - The new file keeps the old one's mode (and owner, where allowed).
+// - A target its owner made read-only is refused, and so is one that is not
+//   a plain file.
 struct Replacement {
     FILE* file = nullptr;
     std::string target;  // the file to be replaced

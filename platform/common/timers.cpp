@@ -61,6 +61,12 @@ bool TimersArmed(int id, uint32_t* periodMs) {
     return true;
 }
 
+bool TimersDueAt(int id, int64_t* dueUs) {
+    if (id < 0 || id >= MAX_TIMERS || !slots[id].armed) return false;
+    *dueUs = slots[id].dueUs;
+    return true;
+}
+
 static void StepFrom(int64_t nowUs, int firstId, void (*fire)(int id)) {
     for (int id = firstId; id < MAX_TIMERS; id++) {
         TimerSlot& s = slots[id];
@@ -96,6 +102,11 @@ void TimersResume(void (*fire)(int id)) {
     if (!pending) return;
     pending = false;
     StepFrom(pendingNowUs, pendingNextId, fire);
+}
+
+bool TimersCut(int* resumeId) {
+    if (pending) *resumeId = pendingNextId;
+    return pending;
 }
 
 int64_t TimersNextDue() {

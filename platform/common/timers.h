@@ -21,6 +21,8 @@ int64_t TimersNow();
 uint32_t TimersArm(int id, uint32_t periodMs);
 void TimersStop(int id);
 bool TimersArmed(int id, uint32_t* periodMs);
+// When an armed timer is next due; false when it is not armed.
+bool TimersDueAt(int id, int64_t* dueUs);
 
 // One step of the clock, ending at nowUs: every timer due by then fires once,
 // in ascending id. The callback may arm and stop timers, and may even step
@@ -32,6 +34,9 @@ void TimersStep(int64_t nowUs, void (*fire)(int id));
 // or with the next step if one comes first.
 void TimersInterrupt();
 void TimersResume(void (*fire)(int id));
+// True while a step cut short waits for TimersResume(); `resumeId` is the id
+// it goes on from.
+bool TimersCut(int* resumeId);
 
 // The earliest due time of any armed timer, or INT64_MAX when none is armed.
 int64_t TimersNextDue();

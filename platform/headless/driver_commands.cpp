@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <istream>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "canvas.h"
@@ -14,7 +15,9 @@
 #include "number_text.h"
 #include "platform.h"
 #include "png_write.h"
+#include "replay.h"
 #include "resources.h"
+#include "state_digest.h"
 #include "timers.h"
 
 namespace {
@@ -25,41 +28,39 @@ int64_t heldTicks = 0;
 
 enum class Kind { Int, Double, Bool };
 
+// A field a script may set, and the values it takes: those the game itself
+// can give it, with room around the field for coordinates. Anything else
+// (a NaN, 1e308, a coordinate near 2^31) would only test the game on values
+// it never meets, and could overflow its arithmetic.
 struct Field {
     const char* name;
     Kind kind;
     size_t offset;
+    double min;
+    double max;
 };
 
-#define FIELD(T, f, k) Field{#f, Kind::k, offsetof(T, f)}
+template <typename T>
+constexpr Kind KindOf() {
+    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, double> || std::is_same_v<T, bool>);
+    return std::is_same_v<T, int32_t> ? Kind::Int : std::is_same_v<T, double> ? Kind::Double : Kind::Bool;
+}
 
-const Field kStateFields[] = {
-    FIELD(GameState, cannonX, Int),      FIELD(GameState, cannonY, Int),
-    FIELD(GameState, angle, Double),     FIELD(GameState, facingLeft, Bool),
-    FIELD(GameState, facingRight, Bool), FIELD(GameState, holdLeft, Bool),
-    FIELD(GameState, holdRight, Bool),   FIELD(GameState, holdUp, Bool),
-    FIELD(GameState, holdDown, Bool),    FIELD(GameState, running, Bool),
-    FIELD(GameState, gameOverShown, Bool), FIELD(GameState, score, Int),
-    FIELD(GameState, highScore, Int),    FIELD(GameState, life, Int),
-    FIELD(GameState, stage, Int),        FIELD(GameState, spawnInterval, Int),
-    FIELD(GameState, barrelTipX, Double), FIELD(GameState, barrelTipY, Double),
-};
-const Field kEnemyFields[] = {
-    FIELD(Enemy, x, Int), FIELD(Enemy, y, Int), FIELD(Enemy, type, Int),
-    FIELD(Enemy, speed, Int), FIELD(Enemy, fromLeft, Bool), FIELD(Enemy, active, Bool),
-};
-const Field kShellFields[] = {
-    FIELD(Shell, x0, Int), FIELD(Shell, y0, Int), FIELD(Shell, x, Int),
-    FIELD(Shell, y, Int), FIELD(Shell, power, Int), FIELD(Shell, angle, Int),
-    FIELD(Shell, frame, Int), FIELD(Shell, t, Double), FIELD(Shell, toRight, Bool),
-    FIELD(Shell, active, Bool),
-};
-const Field kEffectFields[] = {
-    FIELD(Effect, x, Int), FIELD(Effect, y, Int), FIELD(Effect, frame, Int),
-    FIELD(Effect, kind, Int), FIELD(Effect, active, Bool),
-};
+// The tables come from the one list of fields and their ranges in state_fields.h.
+#define STATE_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(GameState, f), lo, hi},
+#define ENEMY_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Enemy, f), lo, hi},
+#define SHELL_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Shell, f), lo, hi},
+#define EFFECT_FIELD(type, f, lo, hi) Field{#f, KindOf<type>(), offsetof(Effect, f), lo, hi},
 
-#undef FIELD
+const Field kStateFields[] = {GAME_STATE_FIELDS(STATE_FIELD)};
+const Field kEnemyFields[] = {ENEMY_FIELDS(ENEMY_FIELD)};
+const Field kShellFields[] = {SHELL_FIELDS(SHELL_FIELD)};
+const Field kEffectFields[] = {EFFECT_FIELDS(EFFECT_FIELD)};
+
+#undef STATE_FIELD
+#undef ENEMY_FIELD
+#undef SHELL_FIELD
+#undef EFFECT_FIELD
 
 template <size_t N>
 const Field* FindField(const Field (&fields)[N], const std::string& name) {
@@ -67,6 +68,32 @@ const Field* FindField(const Field (&fields)[N], const std::string& name) {
         if (name == f.name) return &f;
     }
     return nullptr;
+}
+
+// Script text in a message: cut short and with control bytes escaped, so
+// that a long or binary line gives one readable line.
+std::string Quoted(const std::string& text) {
+    constexpr size_t kShown = 80;
+    std::string out = "'";
+    size_t i = 0;
+    for (; i < text.size() && i < kShown; i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    // Never cut a UTF-8 character in two.
+    while (i < text.size() && out.size() > 1 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+        out.pop_back();
+        i--;
+    }
+    out += "'";
+    if (i < text.size()) out += " (" + std::to_string(text.size()) + " bytes, cut)";
+    return out;
 }
 
 void AppendField(std::string& out, const void* record, const Field& f) {
@@ -111,13 +138,40 @@ bool ParseInt(const std::string& s, int32_t* v) {
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
+bool ParseSeedText(const std::string& s, int64_t* v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && *v >= 0 && *v <= UINT32_MAX;
+}
+
+std::string Number(double v) {
+    std::string out;
+    AppendShortest(out, v);
+    return out;
+}
+
+// What a field takes, for the message when a value is refused.
+std::string Takes(const Field& f) {
+    if (f.kind == Kind::Bool) return "0, 1, false or true";
+    return (f.kind == Kind::Int ? "a whole number from " : "a number from ") + Number(f.min) + " to " + Number(f.max);
+}
+
 bool ParseValue(const Field& f, const std::string& s, void* record) {
     char* at = static_cast<char*>(record) + f.offset;
     switch (f.kind) {
-    case Kind::Int:
-        return ParseInt(s, reinterpret_cast<int32_t*>(at));
-    case Kind::Double:
-        return ParseDouble(s, reinterpret_cast<double*>(at));
+    case Kind::Int: {
+        int32_t v;
+        if (!ParseInt(s, &v) || v < f.min || v > f.max) return false;
+        *reinterpret_cast<int32_t*>(at) = v;
+        return true;
+    }
+    case Kind::Double: {
+        double v;
+        if (!ParseDouble(s, &v)) return false;
+        // NaN fails both comparisons, so it is refused with the infinities.
+        if (!(v >= f.min && v <= f.max)) return false;
+        *reinterpret_cast<double*>(at) = v;
+        return true;
+    }
     case Kind::Bool:
         if (s == "1" || s == "true") {
             *reinterpret_cast<bool*>(at) = true;
@@ -132,19 +186,7 @@ bool ParseValue(const Field& f, const std::string& s, void* record) {
 }
 
 bool ParseKey(const std::string& s, int* vk) {
-    static const struct {
-        const char* name;
-        int code;
-    } kKeys[] = {
-        {"enter", VK_RETURN}, {"space", VK_SPACE}, {"left", VK_LEFT}, {"right", VK_RIGHT},
-        {"up", VK_UP},        {"down", VK_DOWN},   {"escape", VK_ESCAPE},
-    };
-    for (const auto& k : kKeys) {
-        if (s == k.name) {
-            *vk = k.code;
-            return true;
-        }
-    }
+    if (ParseReplayKey(s, vk)) return true;
     int32_t code;
     if (!ParseInt(s, &code) || code < 0 || code > 255) return false;
     *vk = code;
@@ -155,10 +197,10 @@ bool ParseKey(const std::string& s, int* vk) {
 // close it, other keys do nothing. Releases always reach the game.
 void PressKey(int vk) {
     if (gameNoticeOpen) {
-        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) GameClockNoticeClosed();
+        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) InputNoticeClosed();
         return;
     }
-    OnKeyDown(vk);
+    InputKeyDown(vk);
 }
 
 // Runs held ticks until they are done or one opens the notice; the script's
@@ -183,11 +225,11 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
         const size_t eq = words[i].find('=');
         const Field* f = eq == std::string::npos ? nullptr : FindField(fields, words[i].substr(0, eq));
         if (f == nullptr) {
-            *error = "unknown " + words[0] + " field in '" + words[i] + "'";
+            *error = "unknown " + words[0] + " field in " + Quoted(words[i]);
             return false;
         }
         if (!ParseValue(*f, words[i].substr(eq + 1), &record)) {
-            *error = "bad value in '" + words[i] + "'";
+            *error = "bad value in " + Quoted(words[i]) + ": " + f->name + " takes " + Takes(*f);
             return false;
         }
     }
@@ -213,6 +255,12 @@ int RunScript(std::istream& in, std::string* error) {
             return 0;
         }
         RunHeldTicks();
+        // A run whose output is lost is over; main says why.
+        if (std::ferror(stdout)) return 1;
+    }
+    if (in.bad()) {
+        *error = "cannot read the script after line " + std::to_string(lineNumber);
+        return 2;
     }
     // The input ended, possibly with the notice still open.
     return 0;
@@ -254,7 +302,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             return CommandResult::Error;
         }
         if (cmd != "release") PressKey(vk);
-        if (cmd != "press") OnKeyUp(vk);
+        if (cmd != "press") InputKeyUp(vk);
         return CommandResult::Ok;
     }
     if (cmd == "tick") {
@@ -270,6 +318,35 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             heldTicks = n;
             RunHeldTicks();
         }
+        return CommandResult::Ok;
+    }
+    if (cmd == "step") {
+        int32_t n;
+        if (words.size() != 2 || !ParseInt(words[1], &n) || n < 1) {
+            *error = "step needs a count of base periods, 1 or more";
+            return CommandResult::Error;
+        }
+        HeadlessStep(n);
+        return CommandResult::Ok;
+    }
+    if (cmd == "digest" && words.size() == 1) {
+        const std::string s = DigestText(StateDigest()) + "\n";
+        std::fputs(s.c_str(), stdout);
+        return CommandResult::Ok;
+    }
+    // A recording holds keys and the clock only; a value set by hand would
+    // not play back.
+    if ((cmd == "set" || cmd == "enemy" || cmd == "shell" || cmd == "effect" || cmd == "seed") && Recording()) {
+        *error = cmd + " cannot be recorded: a recording holds only keys and the clock";
+        return CommandResult::Error;
+    }
+    if (cmd == "seed") {
+        int64_t seed;
+        if (words.size() != 2 || !ParseSeedText(words[1], &seed)) {
+            *error = "seed needs a number from 0 to 4294967295";
+            return CommandResult::Error;
+        }
+        SeedRandom(static_cast<uint32_t>(seed));
         return CommandResult::Ok;
     }
     if (cmd == "state" && words.size() == 1) {
@@ -292,7 +369,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         }
         GameState copy = game;
         if (!ParseValue(*f, words[2], &copy)) {
-            *error = "bad value '" + words[2] + "' for " + words[1];
+            *error = "bad value " + Quoted(words[2]) + " for " + words[1] + ": it takes " + Takes(*f);
             return CommandResult::Error;
         }
         game = copy;
@@ -329,6 +406,6 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         return WriteFileBytes(words[2].c_str(), res.data, res.size, error) ? CommandResult::Ok : CommandResult::Error;
     }
 
-    *error = "unknown command '" + line + "'";
+    *error = "unknown command " + Quoted(line);
     return CommandResult::Error;
 }

@@ -7,21 +7,28 @@
 #include "headless.h"
 #include "platform.h"
 #include "score_store.h"
-#include "system.h"
 #include "timers.h"
 
 namespace {
 
 HeadlessConfig config;
 std::string events;
-int64_t ticks = 0;
+int eventCount = 0;
+int64_t eventsDropped = 0;
 int64_t repaints = 0;
+int memoryScore = 0;  // the best score when there is no data folder
 
 // Events are kept in one buffer reserved up front, so recording them during
-// a tick allocates nothing.
+// a tick allocates nothing. A script that never asks for them keeps the
+// first HEADLESS_MAX_EVENTS and a count of the rest.
 void Record(const char* json) {
+    if (eventCount >= HEADLESS_MAX_EVENTS) {
+        eventsDropped++;
+        return;
+    }
     if (!events.empty()) events += ',';
     events += json;
+    eventCount++;
 }
 
 void AppendEscaped(std::string& out, const char* text) {
@@ -40,33 +47,41 @@ void AppendEscaped(std::string& out, const char* text) {
     }
 }
 
-std::string DataDir() {
-    return config.dataDir.empty() ? UserDataFolder() : config.dataDir;
-}
-
 }  // namespace
 
 void HeadlessInit(const HeadlessConfig& c) {
     config = c;
     events.clear();
     events.reserve(1 << 16);
-    ticks = 0;
+    eventCount = 0;
+    eventsDropped = 0;
     repaints = 0;
+    memoryScore = 0;
     GameClockStart(0);
 }
 
 int64_t HeadlessTicks() {
-    return ticks;
+    return GameClockPeriod();
 }
 
 void HeadlessTick() {
-    ticks++;
-    GameClockAdvance(ticks * BASE_PERIOD_US);
+    HeadlessStep(1);
+}
+
+void HeadlessStep(int64_t periods) {
+    GameClockStepTo(GameClockPeriod() + periods);
 }
 
 std::string HeadlessTakeEvents() {
-    std::string out = "[" + events + "]";
+    std::string out = "[" + events;
+    if (eventsDropped > 0) {
+        out += eventCount > 0 ? "," : "";
+        out += "{\"event\":\"dropped\",\"count\":" + std::to_string(eventsDropped) + "}";
+    }
+    out += "]";
     events.clear();
+    eventCount = 0;
+    eventsDropped = 0;
     return out;
 }
 
@@ -112,12 +127,21 @@ void ShowNotice(const char* text, const char* caption) {
     Record(json.c_str());
 }
 
+// Without a data folder the score lives and dies with the run: a test or a
+// bug report never touches the player's own file.
 int LoadHighScore() {
-    return LoadScoreTelling(DataDir());
+    return config.dataDir.empty() ? memoryScore : LoadScoreTelling(config.dataDir);
 }
 
 void SaveHighScore(int value) {
-    const SaveResult r = SaveScoreTelling(DataDir(), value);
+    if (config.dataDir.empty()) {
+        if (value > memoryScore) memoryScore = value;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "{\"event\":\"save\",\"value\":%d}", memoryScore);
+        Record(buf);
+        return;
+    }
+    const SaveResult r = SaveScoreTelling(config.dataDir, value);
     char buf[96];
     if (r.ok) {
         std::snprintf(buf, sizeof buf, "{\"event\":\"save\",\"value\":%d}", r.written);

@@ -3,6 +3,7 @@
 
 #include "desktop.h"
 #include "platform.h"
+#include "score_keeper.h"
 #include "score_store.h"
 #include "system.h"
 #include "timers.h"
@@ -28,12 +29,15 @@ int StartMusic() {
     return SoundStartMusic();
 }
 
+// A recording being watched brings its own best score, and never saves one.
 int LoadHighScore() {
-    return LoadScoreTelling(UserDataFolder());
+    return PlaybackActive() ? 0 : LoadScoreTelling(UserDataFolder());
 }
 
 void SaveHighScore(int value) {
+    if (PlaybackActive()) return;
     SaveScoreTelling(UserDataFolder(), value);
+    ScoreKeeperSaved(value);
 }
 
 uint32_t StartupSeed() {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <SDL_keycode.h>
+
 #include "notice_logic.h"
 
 struct Canvas;
@@ -61,6 +63,21 @@ void OpenNoticeInput(const Rect& okButton);
 bool QuitRequested();
 // Called by RequestRepaint().
 void MarkRepaint();
+
+// ---- watching a recording (playback.cpp) ----
+// Call before GameCreate(): from then on the recording drives the game (see
+// common/replay.h), and no score is read or written.
+void PlaybackStart(SDL_Window* window);
+bool PlaybackActive();
+// Plays the recording on to real time `nowUs`; true if the game stepped.
+// At its end the verdict goes to standard error once.
+bool PlaybackStep(int64_t nowUs);
+uint32_t PlaybackSleepMs(int64_t nowUs);
+// A key the viewer pressed: speed and pause; the game's keys do nothing.
+void PlaybackKey(SDL_Keycode key, bool repeat, int64_t nowUs);
+// 0, or once the end was reached: 1 the game went otherwise than recorded,
+// 3 the recording had no end.
+int PlaybackExitCode();
 
 // ---- the notice box (notice.cpp) ----
 // Sets aside the picture the box is drawn on, once, before play.

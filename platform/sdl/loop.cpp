@@ -2,7 +2,9 @@
 // sleeping in between, with input handled as it arrives. Every key press,
 // from the keyboard or made by a gamepad, goes through HandleKey(): the
 // desktop's own keys (pause, full screen, sound) first, then the open notice,
-// then, unless the game is paused, the game. Releases always reach the game.
+// then, unless the game is paused, the game (through the recording layer,
+// replay.h); while a recording is watched, its viewer's keys. Releases always
+// reach the game.
 #include <SDL.h>
 
 #include <chrono>
@@ -14,6 +16,8 @@
 #include "loop_logic.h"
 #include "pad_logic.h"
 #include "platform.h"
+#include "replay.h"
+#include "score_keeper.h"
 #include "settings.h"
 
 namespace {
@@ -40,11 +44,12 @@ void Present() {
 }
 
 void FeedNotice(const SDL_Event& event) {
-    if (NoticeDismissedBy(notice.input, event, notice.button)) GameClockNoticeClosed();
+    if (NoticeDismissedBy(notice.input, event, notice.button)) InputNoticeClosed();
 }
 
 void SetPaused(bool on) {
-    if (on == GameClockPaused()) return;
+    // A recording being watched has its own pause (playback.cpp).
+    if (on == GameClockPaused() || PlaybackActive()) return;
     const int64_t now = ClockNowUs();
     if (on) {
         if (GameClockPause(now)) PresentPaused(BackBuffer());
@@ -83,11 +88,11 @@ void HandleKey(const SDL_Event& event) {
     if (event.type == SDL_KEYUP) {
         // Releases reach the game even under the notice or a pause, so no arrow sticks.
         const int vk = TranslateKey(key.sym);
-        if (vk != 0) OnKeyUp(vk);
+        if (vk != 0) InputKeyUp(vk);
         if (gameNoticeOpen) FeedNotice(event);
         return;
     }
-    switch (RoutePress(key.sym, key.mod, gameNoticeOpen, GameClockPaused())) {
+    switch (RoutePress(key.sym, key.mod, gameNoticeOpen, GameClockPaused(), PlaybackActive())) {
     case PressGoesTo::Desktop: {
         const DesktopKey desktop = DesktopKeyFor(key.sym, key.mod);
         if (event.key.repeat == 0 || DesktopKeyRepeats(desktop)) DoDesktopKey(desktop);
@@ -98,9 +103,10 @@ void HandleKey(const SDL_Event& event) {
     case PressGoesTo::Game: {
         // Auto-repeats included: holding Space keeps firing.
         const int vk = TranslateKey(key.sym);
-        if (vk != 0) OnKeyDown(vk);
+        if (vk != 0) InputKeyDown(vk);
         return;
     }
+    case PressGoesTo::Playback: PlaybackKey(key.sym, event.key.repeat != 0, ClockNowUs()); return;
     }
 }
 
@@ -110,7 +116,9 @@ void HandlePadKeys(const PadKeys& keys) {
 
 bool StepIfDue() {
     const int64_t now = ClockNowUs();
+    if (PlaybackActive()) return PlaybackStep(now);
     if (!GameClockAdvance(now)) return false;
+    ScoreKeeperAfterStep(game.highScore, now);
     stats.ticks++;
     if (stats.firstTickUs < 0) stats.firstTickUs = now;
     PadKeys repeats;
@@ -184,7 +192,8 @@ void RunGameLoop() {
         }
         SaveSettingsIfDue();
         SDL_Event event;
-        uint32_t wait = GameClockWaitMs(ClockNowUs());
+        const int64_t now = ClockNowUs();
+        uint32_t wait = PlaybackActive() ? PlaybackSleepMs(now) : GameClockWaitMs(now);
         const uint32_t save = SettingsWaitMs();
         if (save < wait) wait = save;
         if (wait > MAX_WAIT_MS) wait = MAX_WAIT_MS;

@@ -1,6 +1,7 @@
 #include "loop_logic.h"
 
 #include "game.h"
+#include "timers.h"
 
 int TranslateKey(SDL_Keycode key) {
     switch (key) {
@@ -37,9 +38,27 @@ bool DesktopKeyRepeats(DesktopKey key) {
     return key == DesktopKey::VolumeDown || key == DesktopKey::VolumeUp;
 }
 
-PressGoesTo RoutePress(SDL_Keycode key, Uint16 mod, bool noticeOpen, bool paused) {
-    if (DesktopKeyFor(key, mod) != DesktopKey::None) return PressGoesTo::Desktop;
+PressGoesTo RoutePress(SDL_Keycode key, Uint16 mod, bool noticeOpen, bool paused, bool watching) {
+    const DesktopKey desktop = DesktopKeyFor(key, mod);
+    if (watching) return desktop != DesktopKey::None && desktop != DesktopKey::Pause ? PressGoesTo::Desktop : PressGoesTo::Playback;
+    if (desktop != DesktopKey::None) return PressGoesTo::Desktop;
     if (noticeOpen) return PressGoesTo::Notice;
     if (paused) return PressGoesTo::Nowhere;
     return PressGoesTo::Game;
+}
+
+int64_t PlaybackPeriodAt(PlaybackClock& clock, int64_t nowUs) {
+    if (clock.lastUs >= 0 && !clock.paused && nowUs > clock.lastUs) {
+        clock.positionUs += (nowUs - clock.lastUs) * clock.speed;
+    }
+    clock.lastUs = nowUs;
+    return clock.positionUs / BASE_PERIOD_US;
+}
+
+uint32_t PlaybackWaitMs(const PlaybackClock& clock, int64_t nowUs) {
+    if (clock.paused) return 250;  // keys wake the loop anyway
+    const int64_t ahead = clock.lastUs >= 0 && nowUs > clock.lastUs ? (nowUs - clock.lastUs) * clock.speed : 0;
+    const int64_t next = (clock.positionUs / BASE_PERIOD_US + 1) * BASE_PERIOD_US;
+    const int64_t left = next - clock.positionUs - ahead;
+    return left <= 0 ? 0 : static_cast<uint32_t>((left / clock.speed + 999) / 1000);
 }

@@ -4,6 +4,8 @@
 
 #include <SDL_keycode.h>
 
+#include <cstdint>
+
 // The game's key code for an SDL key, or 0 for a key the game ignores.
 int TranslateKey(SDL_Keycode key);
 
@@ -17,5 +19,23 @@ bool DesktopKeyRepeats(DesktopKey key);
 // Where a key press goes: the desktop's own keys are always the desktop's;
 // otherwise the open notice takes it, a paused game drops it, and else the
 // game gets it. (Releases always reach the game, so that nothing sticks.)
-enum class PressGoesTo { Desktop, Notice, Nowhere, Game };
-PressGoesTo RoutePress(SDL_Keycode key, Uint16 mod, bool noticeOpen, bool paused);
+// While a recording is watched its viewer's keys (speed, pause) go to the
+// playback, the full-screen and sound keys still to the desktop.
+enum class PressGoesTo { Desktop, Notice, Nowhere, Game, Playback };
+PressGoesTo RoutePress(SDL_Keycode key, Uint16 mod, bool noticeOpen, bool paused, bool watching);
+
+// Where a recording being watched has got to: real time, sped up or
+// stopped by the viewer, counted in the game's base periods.
+struct PlaybackClock {
+    int64_t positionUs = 0;  // of play watched so far
+    int64_t lastUs = -1;     // the real clock when last looked at
+    int speed = 1;
+    bool paused = false;
+};
+constexpr int PLAYBACK_FAST = 4;
+
+// Moves the position on to real time `nowUs` and returns the base period it
+// has reached. A pause or a change of speed holds the position where it is.
+int64_t PlaybackPeriodAt(PlaybackClock& clock, int64_t nowUs);
+// Milliseconds until the position reaches the next base period.
+uint32_t PlaybackWaitMs(const PlaybackClock& clock, int64_t nowUs);

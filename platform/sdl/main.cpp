@@ -1,5 +1,6 @@
 // tolvenar: the game in a window of its own, with sound and music.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,11 @@
 #include "options.h"
 #include "pause_band.h"
 #include "platform.h"
+#include "replay.h"
+#include "score_keeper.h"
+#include "score_store.h"
 #include "settings.h"
+#include "system.h"
 
 namespace {
 
@@ -72,6 +77,36 @@ bool OnRealDisplay() {
     return false;
 }
 
+void SaveInTheBackground(int value) {
+    SaveScoreTelling(UserDataFolder(), value);
+}
+
+// When the X server goes away (it died, or the window was force-closed),
+// Xlib calls this handler and then ends the program: save on the way out.
+using IoErrorHandler = int (*)(void* display);
+IoErrorHandler xlibIoErrorHandler = nullptr;
+
+int OnDisplayLost(void* display) {
+    std::fputs("tolvenar: lost the connection to the display; saving the high score and stopping\n", stderr);
+    ScoreKeeperStop();
+    SaveHighScore(game.highScore);
+    RecordFinish();
+    if (xlibIoErrorHandler != nullptr) return xlibIoErrorHandler(display);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// SDL loads Xlib itself; the handler is set in that same library.
+void WatchTheDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using SetHandler = IoErrorHandler (*)(IoErrorHandler);
+    const auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (set != nullptr) xlibIoErrorHandler = set(OnDisplayLost);
+}
+
 void PrintStats() {
     const LoopStats& s = GetLoopStats();
     const int64_t now = ClockNowUs();
@@ -103,6 +138,14 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::puts("tolvenar " TOLVENAR_VERSION);
         return 0;
+    }
+    // A bad recording is refused before any window opens.
+    Replay replay;
+    const char* replayPath = options.replayPath.empty() ? nullptr : options.replayPath.c_str();
+    const char* recordPath = options.recordPath.empty() ? nullptr : options.recordPath.c_str();
+    if (replayPath != nullptr && !ReplayLoad(replayPath, &replay, &error)) {
+        std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
+        return 2;
     }
 
     if (!ChooseVideoDriver()) return 1;
@@ -140,17 +183,31 @@ int main(int argc, char** argv) {
 
     // As on window creation: music, high score, seed, timers, pictures.
     GameClockStart(ClockNowUs());
+    if (replayPath != nullptr) PlaybackStart(window);
     GameCreate();
+    if (replayPath != nullptr) {
+        ReplayPlayStart(replay);
+    } else if (recordPath != nullptr && !RecordStart(recordPath, "tolvenar", &error)) {
+        std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
+        SoundShutdown();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 2;
+    }
     for (const char* text : {TEXT_DEFEAT, TEXT_NOTICE_CAPTION, "OK", TEXT_PAUSED, TEXT_PAUSE_HINT}) PrepareText(text);
+    WatchTheDisplay();
+    if (replayPath == nullptr) ScoreKeeperStart(game.highScore, SaveInTheBackground);
     SDL_ShowWindow(window);
 
     RunGameLoop();
 
+    ScoreKeeperStop();
+    RecordFinish();
     GameDestroy();
     SaveSettingsNow();
     if (std::getenv("TOLVENAR_STATS") != nullptr) PrintStats();
     SoundShutdown();
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return PlaybackExitCode();
 }

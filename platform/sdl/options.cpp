@@ -31,6 +31,19 @@ bool ApplyScale(Options& o, const std::string& v, std::string* error) {
     return true;
 }
 
+bool ApplyRecording(std::string& path, const Options& o, const std::string& v, std::string* error) {
+    if (!o.recordPath.empty() || !o.replayPath.empty()) {
+        *error = "one recording at a time: --record FILE or --replay FILE, once";
+        return false;
+    }
+    if (v.empty()) {
+        *error = "a recording needs a file name";
+        return false;
+    }
+    path = v;
+    return true;
+}
+
 const OptionSpec kOptions[] = {
     {"--scale", nullptr, "N",
      "open the window at N times the game's 953 x 390 (1 to 8),\n"
@@ -42,6 +55,12 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string&, std::string*) { return o.noMusic = true; }},
     {"--no-sound", nullptr, nullptr, "play without any sound (for this run)",
      [](Options& o, const std::string&, std::string*) { return o.noSound = true; }},
+    {"--record", nullptr, "FILE", "record the game into FILE as it is played",
+     [](Options& o, const std::string& v, std::string* e) { return ApplyRecording(o.recordPath, o, v, e); }},
+    {"--replay", nullptr, "FILE",
+     "watch a recording: F or Tab plays it four times as fast,\n"
+     "Space or P pauses; tolvenar-headless --replay checks one",
+     [](Options& o, const std::string& v, std::string* e) { return ApplyRecording(o.replayPath, o, v, e); }},
     {"--help", "-h", nullptr, "print this help and exit",
      [](Options& o, const std::string&, std::string*) { return o.help = true; }},
     {"--version", nullptr, nullptr, "print the version and exit",

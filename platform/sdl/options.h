@@ -11,6 +11,8 @@ struct Options {
     bool fullScreen = false;
     bool noMusic = false;
     bool noSound = false;
+    std::string recordPath;  // --record FILE
+    std::string replayPath;  // --replay FILE; one of the two at most
 };
 
 // Reads argv[1..argc-1]; false, with what was wrong, for an unknown

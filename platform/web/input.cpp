@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game.h"
-#include "game_clock.h"
+#include "replay.h"
 #include "web.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool DismissKey(int vk) {
 void CloseNotice() {
     noticeKey = 0;
     PageHideNotice();
-    GameClockNoticeClosed();
+    InputNoticeClosed();
     // Closing the notice finishes the frame it held.
     PresentIfAsked();
 }
@@ -56,7 +56,7 @@ EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
         // dismiss it, so a player firing at game over still sees it.
         if (!e->repeat && DismissKey(vk)) noticeKey = vk;
     } else {
-        OnKeyDown(vk);
+        InputKeyDown(vk);
         PresentIfAsked();
     }
     return Claimed(vk);
@@ -66,7 +66,7 @@ EM_BOOL KeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
     const int vk = Translate(e);
     if (vk == 0) return EM_FALSE;
     held[vk] = false;
-    OnKeyUp(vk);
+    InputKeyUp(vk);
     if (gameNoticeOpen && vk == noticeKey) CloseNotice();
     PresentIfAsked();
     return Claimed(vk);
@@ -77,7 +77,7 @@ void ReleaseAll() {
     for (int vk = 0; vk < 256; vk++) {
         if (!held[vk]) continue;
         held[vk] = false;
-        OnKeyUp(vk);
+        InputKeyUp(vk);
     }
     PresentIfAsked();
 }

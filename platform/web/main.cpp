@@ -93,7 +93,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_test_end_game(int score) {
     game.score = score;
     if (score > game.highScore) game.highScore = score;
     game.life = 1;
-    enemies[0] = Enemy{ENEMY_EXIT_RIGHT - 2, ENEMY_BASE_Y, 0, 3, true, true};
+    enemies[0] = Enemy{ENEMY_EXIT_RIGHT - 1, ENEMY_BASE_Y, 0, 2, true, true};
 }
 
 // For the browser tests, which see the game only through the page: one value

@@ -1,0 +1,93 @@
+// Recordings in the headless driver: played back and checked, or turned into
+// a script of the driver's own commands.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "driver_commands.h"
+#include "game.h"
+#include "headless.h"
+#include "replay.h"
+#include "state_digest.h"
+
+namespace {
+
+bool Load(const char* path, Replay* replay) {
+    std::string error;
+    if (ReplayLoad(path, replay, &error)) return true;
+    std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
+    return false;
+}
+
+// No data folder: the score is kept in memory, and the recording brings its own.
+void Start(const Replay& replay) {
+    HeadlessConfig config;
+    config.haveSeed = true;
+    config.seed = replay.seed;
+    HeadlessInit(config);
+    GameCreate();
+    ReplayPlayStart(replay);
+}
+
+// The script so far: single steps are gathered into one `tick N`, which ends
+// where the notice opens, since the driver runs the lines after such a tick
+// inside the notice, as the recording's inputs were.
+int64_t pendingTicks = 0;
+bool noticeWasOpen = false;
+
+void FlushTicks() {
+    if (pendingTicks > 0) std::printf("tick %lld\n", static_cast<long long>(pendingTicks));
+    pendingTicks = 0;
+}
+
+void TraceScript(ReplayEventKind kind, int64_t value) {
+    if (kind == ReplayEventKind::Step && value == 1) {
+        pendingTicks++;
+        if (gameNoticeOpen && !noticeWasOpen) FlushTicks();
+    } else {
+        FlushTicks();
+        switch (kind) {
+        case ReplayEventKind::Step: std::printf("step %lld\n", static_cast<long long>(value)); break;
+        case ReplayEventKind::KeyDown: std::printf("press %s\n", ReplayKeyName(static_cast<int>(value)).c_str()); break;
+        case ReplayEventKind::KeyUp: std::printf("release %s\n", ReplayKeyName(static_cast<int>(value)).c_str()); break;
+        case ReplayEventKind::Dismiss: std::printf("press escape\n"); break;
+        case ReplayEventKind::Check: break;
+        }
+    }
+    noticeWasOpen = gameNoticeOpen;
+}
+
+}  // namespace
+
+int PlayReplayFile(const char* path) {
+    Replay replay;
+    if (!Load(path, &replay)) return 2;
+    Start(replay);
+    ReplayPlayTo(INT64_MAX);
+    const ReplayResult result = ReplayFinish();
+    if (result.verdict == ReplayVerdict::Match) {
+        std::printf("%s: %s\n", path, result.message.c_str());
+        return 0;
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "tolvenar-headless: %s: %s\n", path, result.message.c_str());
+    return result.verdict == ReplayVerdict::Differs ? 1 : 3;
+}
+
+int PrintReplayScript(const char* path) {
+    Replay replay;
+    if (!Load(path, &replay)) return 2;
+    Start(replay);
+    std::printf("# %s, recorded by tolvenar %s: %lld periods%s\n", path, replay.program.c_str(),
+                static_cast<long long>(replay.endPeriod), replay.ended ? "" : ", cut off");
+    std::printf("seed %u\nset highScore %d\n", replay.seed, replay.highScore);
+    pendingTicks = 0;
+    noticeWasOpen = false;
+    ReplaySetTrace(TraceScript);
+    ReplayPlayTo(INT64_MAX);
+    ReplaySetTrace(nullptr);
+    FlushTicks();
+    if (replay.ended) std::printf("# the recording's final digest is %s\n", DigestText(replay.endDigest).c_str());
+    std::printf("digest\n");
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Watching a recording in the window: the recording's own inputs drive the
+// game, at the speed the viewer chooses; the viewer's game keys do nothing.
+// F or Tab switches between normal speed and four times; Space or P pauses.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "desktop.h"
+#include "game_clock.h"
+#include "loop_logic.h"
+#include "replay.h"
+
+namespace {
+
+SDL_Window* window = nullptr;
+bool active = false;
+bool ended = false;
+int exitCode = 0;
+PlaybackClock clock;
+
+// The window's title says what the playback is doing.
+void ShowStatus() {
+    const char* title = ended          ? "Tolvenar: replay ended"
+                        : clock.paused ? "Tolvenar: replay, paused"
+                        : clock.speed > 1 ? "Tolvenar: replay, 4x"
+                                          : "Tolvenar: replay";
+    SDL_SetWindowTitle(window, title);
+}
+
+}  // namespace
+
+void PlaybackStart(SDL_Window* w) {
+    window = w;
+    active = true;
+    ended = false;
+    exitCode = 0;
+    clock = PlaybackClock{};
+    ShowStatus();
+}
+
+bool PlaybackActive() {
+    return active;
+}
+
+bool PlaybackStep(int64_t nowUs) {
+    const int64_t before = GameClockPeriod();
+    if (!ReplayPlayTo(PlaybackPeriodAt(clock, nowUs)) && !ended) {
+        ended = true;
+        const ReplayResult r = ReplayFinish();
+        std::fprintf(stderr, "tolvenar: %s\n", r.message.c_str());
+        exitCode = r.verdict == ReplayVerdict::Match ? 0 : r.verdict == ReplayVerdict::Differs ? 1 : 3;
+        ShowStatus();
+    }
+    return GameClockPeriod() != before;
+}
+
+uint32_t PlaybackSleepMs(int64_t nowUs) {
+    return ended ? 1000 : PlaybackWaitMs(clock, nowUs);
+}
+
+void PlaybackKey(SDL_Keycode key, bool repeat, int64_t nowUs) {
+    if (repeat || ended) return;
+    PlaybackPeriodAt(clock, nowUs);  // what was watched so far counts at the old pace
+    if (key == SDLK_f || key == SDLK_TAB) {
+        clock.speed = clock.speed == 1 ? PLAYBACK_FAST : 1;
+    } else if (key == SDLK_SPACE || key == SDLK_p || key == SDLK_PAUSE) {
+        clock.paused = !clock.paused;
+    } else {
+        return;
+    }
+    ShowStatus();
+}
+
+int PlaybackExitCode() {
+    return exitCode;
+}

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Records a game played in the real desktop program under Xvfb (xdotool
+# keys), plays it back with the headless driver (the digest matches) and in
+# the window at four times the speed (the last frame is the driver's, the
+# player's keys change nothing, the player's score file is left alone), and
+# plays back a recording cut off by SIGKILL up to its last line.
+#
+# usage: desktop_replay.sh TOLVENAR TOLVENAR_HEADLESS
+set -euo pipefail
+
+program=$1
+headless=$2
+
+work=$(mktemp -d /tmp/tolvenar-replay.XXXXXX)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  if [ "${KEEP_E2E:-}" = "" ]; then rm -rf "$work"; else echo "kept $work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/game.err" ] && head -c 2000 "$work/game.err" >&2
+  exit 1
+}
+step() { echo "== $*"; }
+
+step "a bad recording is refused before any window opens"
+printf 'tolvenar-replay 9\n' >"$work/bad.replay"
+rc=0
+env -u DISPLAY "$program" --replay "$work/bad.replay" 2>"$work/bad.err" || rc=$?
+[ "$rc" = 2 ] || fail "a bad recording exits with $rc, not 2"
+[ "$(wc -l <"$work/bad.err")" = 1 ] && grep -q "version '9'" "$work/bad.err" || fail "not one clear line: $(cat "$work/bad.err")"
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+unset TOLVENAR_STATS
+mkdir -p "$work/data/tolvenar"
+score_file="$work/data/tolvenar/HighScore.ini"
+
+launch() {  # launch TITLE ARGS...: starts the program, waits for its window
+  local title=$1
+  shift
+  "$program" "$@" 2>>"$work/game.err" &
+  game_pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n1) || true
+  [ -n "$wid" ] || fail "no window named $title appeared"
+  xdotool windowfocus --sync "$wid"
+}
+
+finish() {  # finish SIGNAL: stops the program; its exit code goes to $exit_code
+  kill "-$1" "$game_pid"
+  exit_code=0
+  { wait "$game_pid"; } 2>/dev/null || exit_code=$?
+  game_pid=""
+}
+
+step "recording a game"
+printf '[HighScore]\nScore=700\n' >"$score_file"
+launch '^Tolvenar$' --record "$work/game.replay"
+xdotool key Return
+xdotool keydown Right
+sleep 0.6
+xdotool keyup Right
+xdotool keydown Up
+sleep 0.4
+xdotool keyup Up
+for _ in 1 2 3 4 5; do
+  xdotool key space
+  sleep 0.2
+done
+xdotool keydown Left
+sleep 0.5
+xdotool keyup Left
+sleep 1
+finish TERM
+[ "$exit_code" = 0 ] || fail "the recording program ended with $exit_code"
+grep -qx "highscore 700" "$work/game.replay" || fail "the recording does not start from the best score of 700"
+for event in "down enter" "down right" "up right" "down space" "up left"; do
+  grep -q "^[0-9]* $event\$" "$work/game.replay" || fail "the recording has no '$event'"
+done
+end_line=$(tail -n1 "$work/game.replay")
+[[ "$end_line" =~ ^([0-9]+)\ end\ ([0-9a-f]{16})$ ]] || fail "the recording does not end with its digest: $end_line"
+periods=${BASH_REMATCH[1]}
+bytes=$(stat -c %s "$work/game.replay")
+echo "recording: $bytes bytes for $periods periods of play"
+
+step "the headless driver plays it back to the same digest"
+"$headless" --replay "$work/game.replay" >"$work/played.out" || fail "the driver's replay: $(cat "$work/played.out")"
+grep -q "digest ${BASH_REMATCH[2]}" "$work/played.out" || fail "the driver's digest: $(cat "$work/played.out")"
+
+step "watching it in the window, four times as fast"
+printf '[HighScore]\nScore=5\n' >"$score_file"
+launch '^Tolvenar: replay$' --replay "$work/game.replay"
+xdotool key Tab
+xdotool key Return Left Up Escape  # the player's keys do nothing
+timeout 30 xdotool search --sync --name '^Tolvenar: replay ended$' >/dev/null || fail "the replay did not end"
+import -window "$wid" "png24:$work/watched.png"
+{
+  "$headless" --replay-script "$work/game.replay"
+  echo "frame $work/reference.png"
+} | "$headless" >/dev/null || fail "the driver could not draw the last frame"
+differ=$(compare -metric AE "$work/watched.png" "$work/reference.png" null: 2>&1 || true)
+[ "$differ" = 0 ] || fail "the last frame watched differs from the driver's in $differ pixels"
+finish TERM
+[ "$exit_code" = 0 ] || fail "a replay that matched ended with $exit_code"
+[ "$(cat "$score_file")" = "$(printf '[HighScore]\nScore=5')" ] || fail "watching a replay changed the score file"
+grep -q "tolvenar: the replay matches" "$work/game.err" || fail "the window's replay did not say it matched"
+
+step "a recording cut off by SIGKILL"
+launch '^Tolvenar$' --record "$work/cut.replay"
+xdotool key Return
+xdotool keydown Right
+sleep 1.2
+finish KILL
+xdotool keyup Right
+last=$(tail -n1 "$work/cut.replay")
+rc=0
+"$headless" --replay "$work/cut.replay" 2>"$work/cut.err" || rc=$?
+[ "$rc" = 3 ] || fail "the cut recording gave exit code $rc: $(cat "$work/cut.err")"
+grep -q "no end line.*played to its last line, period ${last%% *} " "$work/cut.err" ||
+  fail "the cut recording did not play to its last line ($last): $(cat "$work/cut.err")"
+
+echo "desktop replay: all checks passed"

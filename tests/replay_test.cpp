@@ -1,0 +1,290 @@
+// Recordings made and played back by tolvenar-headless: the round trip, a
+// recording cut off, bad files, a changed rule against the golden replays,
+// and the digest's reach over the whole state.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "game.h"
+#include "game_clock.h"
+#include "headless.h"
+#include "headless_run.h"
+#include "state_digest.h"
+#include "timers.h"
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Result Exec(const char* program, const std::vector<std::string>& args, const std::string& input = "") {
+    TempDir work;
+    WriteFile(work.path + "/in", input);
+    std::string cmd = std::string("'") + program + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " <'" + work.path + "/in' >'" + work.path + "/out' 2>'" + work.path + "/err'";
+    const int status = std::system(cmd.c_str());
+    Result r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(work.path + "/out");
+    r.err = ReadFile(work.path + "/err");
+    return r;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; i++) text += lines[i] + "\n";
+    return text;
+}
+
+// A game with everything a recording holds: held keys, Space repeating,
+// stalls, a game over with a key let go and the clock stalling inside the
+// notice, the notice dismissed, and a new game.
+const char* const kSession =
+    "press enter\ntick 200\nrelease enter\npress right\ntick 20\nstep 5\nrelease right\n"
+    "press up\ntick 9\nrelease up\ntap space\npress space\npress space\nrelease space\npress left\n"
+    "tick 7400\nrelease left\ntick 30\nstep 3\npress enter\ntick 100\ntap enter\ntick 300\nstep 2\ndigest\n";
+
+class Recorded : public ::testing::Test {
+protected:
+    TempDir work;
+    std::string file;
+    std::string digest;  // what the recorded run's `digest` printed
+
+    void SetUp() override {
+        file = work.path + "/game.replay";
+        const Result r = Exec(TOLVENAR_HEADLESS, {"--seed", "31", "--data-dir", work.path, "--record", file}, kSession);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        digest = r.out.substr(0, 16);
+    }
+
+    std::string Text() { return ReadFile(file); }
+
+    Result Replay(const std::string& text) {
+        WriteFile(work.path + "/edited.replay", text);
+        return Exec(TOLVENAR_HEADLESS, {"--replay", work.path + "/edited.replay"});
+    }
+};
+
+TEST_F(Recorded, PlaysBackToTheRecordedDigestAndAsAScript) {
+    const std::string text = Text();
+    for (const char* line : {"\n0 down enter\n", "\n225 step 5\n", "\n7034 step 3\n7034 dismiss\n", "\n8069 step 2\n"}) {
+        EXPECT_TRUE(Has(text, line)) << line;
+    }
+    EXPECT_TRUE(Has(text, " end " + digest + "\n")) << text.substr(text.size() - 40);
+
+    const Result played = Exec(TOLVENAR_HEADLESS, {"--replay", file});
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_TRUE(Has(played.out, "matches: period 8069 (2:06 of play), digest " + digest)) << played.out;
+
+    const Result script = Exec(TOLVENAR_HEADLESS, {"--replay-script", file});
+    ASSERT_EQ(script.exitCode, 0) << script.err;
+    const Result run = Exec(TOLVENAR_HEADLESS, {"--data-dir", work.path}, script.out);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, digest + "\n");
+}
+
+TEST_F(Recorded, ACutRecordingPlaysToItsLastLine) {
+    const std::vector<std::string> lines = Lines(Text());
+    const size_t keep = lines.size() * 2 / 3;
+    const std::string last = lines[keep - 1];
+    const std::string period = last.substr(0, last.find(' '));
+    Result r = Replay(Join(lines, keep));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_TRUE(Has(r.err, "no end line")) << r.err;
+    EXPECT_TRUE(Has(r.err, "played to its last line, period " + period + " ")) << r.err << last;
+    EXPECT_TRUE(r.out.empty());
+
+    // Its digests are still checked.
+    std::vector<std::string> wrong = lines;
+    for (size_t i = 0; i < keep; i++) {
+        if (Has(wrong[i], " digest ")) {
+            wrong[i].back() = wrong[i].back() == '0' ? '1' : '0';
+            break;
+        }
+    }
+    r = Replay(Join(wrong, keep));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(Has(r.err, "no end line, and it differs")) << r.err;
+}
+
+TEST_F(Recorded, ADifferenceIsNamed) {
+    const std::string text = Text();
+    const size_t state = text.find(" state ");
+    const size_t cannon = text.find("cannonX=", state);
+    const size_t cannonEnd = text.find(' ', cannon);
+    const std::string recordedX = text.substr(cannon + 8, cannonEnd - cannon - 8);
+    const size_t stateEnd = text.find('\n', state);
+    const size_t end = text.find(" end ", state) + 5;
+    const struct {
+        std::string text;
+        std::string says;
+    } cases[] = {
+        // Another value and its digest: the value is named.
+        {text.substr(0, cannon) + "cannonX=5" + text.substr(cannonEnd, end - cannonEnd) + "0123456789abcdef\n",
+         "differs at the end, period 8069 (2:06 of play): cannonX is " + recordedX + " here, 5 in the recording"},
+        // A value this program does not have.
+        {text.substr(0, stateEnd) + " later=1" + text.substr(stateEnd), "the recording has later=1"},
+        // Only the digest.
+        {text.substr(0, end) + "0123456789abcdef\n", "every value matches the state line, but the digest is " + digest},
+        // A digest on the way.
+        {std::regex_replace(text, std::regex("\n640 digest [0-9a-f]+\n"), "\n640 digest 0123456789abcdef\n"),
+         "though it ends in the recorded state at period 8069 (2:06 of play); the states parted between periods 576 "
+         "and 640"},
+        // An input the game cannot take as recorded.
+        {std::regex_replace(text, std::regex("\n([0-9]+) dismiss\n"), "\n$1 dismiss\n$1 dismiss\n"),
+         " the recording has the notice dismissed while none is open"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Replay(c.text);
+        EXPECT_EQ(r.exitCode, 1) << c.says;
+        EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(Replay, BadFilesAreRefusedInOneLine) {
+    const std::string head = "tolvenar-replay 1\nprogram 1.0.0\nseed 1\nhighscore 0\n";
+    const std::string end = "0 state\n0 end 0123456789abcdef\n";
+    const struct {
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {"", "the file is empty"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\n", "line 1: not a Tolvenar replay: it starts with '\\x7fELF"},
+        {"tolvenar-replay 2\nprogram 9.0.0\nseed 1\nhighscore 0\n", "line 1: this is replay format version '2'"},
+        {head + "0 down enter\n64 dig", "line 6 is cut off"},
+        {"tolvenar-replay 1\nprogram 1.0.0\n", "the file ends after line 2, inside the header"},
+        {"tolvenar-replay 1\nprogram 1.0.0\nseed 4294967296\nhighscore 0\n", "line 3: the third line must be 'seed N'"},
+        {"tolvenar-replay 1\nprogram 1.0.0\nseed -1\nhighscore 0\n", "line 3"},
+        {"tolvenar-replay 1\nprogram 1.0.0\nseed 1\nhighscore 2147483648\n", "line 4: the fourth line must be"},
+        {"tolvenar-replay 1\nprogram\nseed 1\nhighscore 0\n", "line 2: the second line must be 'program VERSION'"},
+        {head + "1234567890123 down enter\n", "line 5: the period '1234567890123' is too large"},
+        {head + "10 down enter\n5 up enter\n", "line 6: period 5 follows period 10: periods never go back"},
+        {head + "10 down enter\n12 step 3\n", "line 6: a step of 3 periods to period 12 would start before period 10"},
+        {head + "10 step 99999999999999\n", "line 5: step needs the periods it covered"},
+        {head + "10 step 1\n", "line 5: step needs"},
+        {head + "0 jump 3\n", "line 5: unknown event 'jump'"},
+        {head + "0 down 256\n", "line 5: down needs one key"},
+        {head + "0 down\n", "line 5: down needs one key"},
+        {head + "0 dismiss now\n", "line 5: dismiss takes nothing"},
+        {head + "64 digest 0123456789ABCDEF\n", "line 5: digest needs 16 lower-case hex digits"},
+        {head + "0 state score=1\n0 down enter\n", "line 6: the state line must be followed by the end line"},
+        {head + end + "0 down enter\n", "line 7: nothing may follow the end line"},
+        {head + "0 end 0123456789abcdef\n", "line 5: the end line must follow a state line"},
+        {head + "0 state\n1 end 0123456789abcdef\n", "line 6: the end line must be 'PERIOD end DIGEST'"},
+        {head + "0 state score=1 score=2\n", "line 5: the state names score twice"},
+        {head + "0 state score\n", "line 5: the state holds 'score' where NAME=VALUE belongs"},
+        {head + "0 state score=\x01\n", "line 5: the state holds 'score=\\x01'"},
+        {head + "\n", "line 5: an empty line"},
+        {head + "0  down enter\n", "line 5: unknown event ''"},
+        {head + "garbage\n", "line 5: not an event: 'garbage'"},
+    };
+    TempDir work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const std::string path = work.path + "/bad.replay";
+        WriteFile(path, c.text);
+        for (const char* mode : {"--replay", "--replay-script"}) {
+            const Result r = Exec(TOLVENAR_HEADLESS, {mode, path});
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            EXPECT_TRUE(Has(r.err, "tolvenar-headless: " + path + ": " + c.says)) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+    // Windows line ends are read, a file that is not there or not a file is not.
+    WriteFile(work.path + "/crlf.replay", std::regex_replace(head + end, std::regex("\n"), "\r\n"));
+    EXPECT_EQ(Exec(TOLVENAR_HEADLESS, {"--replay", work.path + "/crlf.replay"}).exitCode, 1);
+    for (const std::string& path : {work.path + "/none.replay", work.path}) {
+        const Result r = Exec(TOLVENAR_HEADLESS, {"--replay", path});
+        EXPECT_EQ(r.exitCode, 2) << path;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(Replay, ARecordingTakesOnlyKeysAndTheClock) {
+    TempDir work;
+    for (const char* line : {"set score 5", "enemy 0 x=5", "seed 3"}) {
+        const Result r = Exec(TOLVENAR_HEADLESS, {"--record", work.path + "/r.replay", "--data-dir", work.path},
+                              std::string("tick 3\n") + line + "\n");
+        EXPECT_EQ(r.exitCode, 2) << line;
+        EXPECT_TRUE(Has(r.err, "line 2: ") && Has(r.err, "cannot be recorded")) << r.err;
+    }
+    const Result both = Exec(TOLVENAR_HEADLESS, {"--replay", work.path + "/r.replay", "--seed", "3"});
+    EXPECT_EQ(both.exitCode, 2);
+    for (const std::string& path : {work.path + "/no/such/folder.replay", std::string("/dev/full")}) {
+        const Result unwritable = Exec(TOLVENAR_HEADLESS, {"--record", path}, "tick\n");
+        EXPECT_EQ(unwritable.exitCode, 2);
+        EXPECT_TRUE(Has(unwritable.err, "cannot write the recording " + path + ": ")) << unwritable.err;
+    }
+}
+
+// The golden replays pass in CI on their own; a core whose balls fly a little
+// faster must fail them and say what differs.
+TEST(GoldenReplays, AChangedRuleIsCaughtAndNamed) {
+    const std::regex named("differs at the end, period [0-9]+ \\([0-9:]+ of play\\): [a-zA-Z]+(\\[[0-9]+\\]\\.[a-zA-Z0-9]+)? "
+                           "is -?[0-9.]+ here, -?[0-9.]+ in the recording; the states parted between periods [0-9]+ and "
+                           "[0-9]+\n$");
+    for (const char* name : {"short", "long"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(TOLVENAR_GOLDEN_REPLAYS) + "/" + name + ".replay";
+        ASSERT_EQ(Exec(TOLVENAR_HEADLESS, {"--replay", path}).exitCode, 0);
+        const Result r = Exec(TOLVENAR_HEADLESS_CHANGED_RULE, {"--replay", path});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(std::regex_search(r.err, named)) << r.err;
+    }
+}
+
+// Everything that decides what happens next is in the digest.
+TEST(Digest, CoversTheWholeState) {
+    TempDir data;
+    HeadlessConfig config;
+    config.haveSeed = true;
+    config.seed = 5;
+    config.dataDir = data.path;
+    HeadlessInit(config);
+    GameCreate();
+    OnKeyDown(VK_RETURN);
+    for (int i = 0; i < 700; i++) HeadlessTick();
+    const uint64_t start = StateDigest();
+    EXPECT_EQ(StateDigest(), start);
+
+    const std::vector<std::pair<const char*, void (*)()>> changes = {
+        {"a GameState field", [] { game.angle += 1e-9; }},
+        {"the last record of a pool, inactive", [] { effects[POOL_SIZE - 1].frame = 1; }},
+        {"a double's sign only", [] { shells[POOL_SIZE - 1].t = -0.0; }},
+        {"the notice", [] { gameNoticeOpen = true; }},
+        {"the random generator", [] { NextRandom(); }},
+        {"a timer's period", [] { TimersArm(TIMER_SPAWN, 1234); }},
+        {"a timer's due time", [] {
+             uint32_t period = 0;
+             TimersArmed(TIMER_SPAWN, &period);
+             TimersSetNow(TimersNow() + 1000);
+             TimersArm(TIMER_SPAWN, period);
+             TimersSetNow(TimersNow() - 1000);
+         }},
+        {"a timer stopped", [] { TimersStop(TIMER_MOVE_LEFT); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const uint64_t before = StateDigest();
+        change();
+        EXPECT_NE(StateDigest(), before) << what;
+    }
+}
+
+}  // namespace
