@@ -472,4 +472,29 @@ wait_exit
 grep -q '^FullScreen=no' "$settings_file" && grep -q '^Scale=1' "$settings_file" ||
   fail "$settings_file does not hold what was last chosen"
 
+# Scale, full screen, sound and a pause change nothing in the game: a game
+# played so plays back to the same state in the headless driver, which has
+# none of them.
+step "a game in full screen, paused midway, replays the same"
+launch --fullscreen --no-sound --record "$work/fullscreen.replay"
+wait_geometry 2560x1440 "with --fullscreen"
+xdotool windowfocus --sync "$wid"
+xdotool key Return
+xdotool keydown Right
+sleep 0.5
+xdotool key p
+sleep 1
+xdotool keyup Right
+xdotool key p space
+sleep 0.5
+xdotool key space
+sleep 1
+kill -TERM "$game_pid"
+wait_exit
+"$headless" --replay "$work/fullscreen.replay" >"$work/fullscreen.out" 2>&1 ||
+  fail "the game played in full screen with a pause does not replay the same: $(cat "$work/fullscreen.out")"
+# A second paused would show as a step of 64 periods; a busy machine's
+# hiccups are a few.
+awk '$2 == "step" && $3 >= 32 { exit 1 }' "$work/fullscreen.replay" || fail "the pause left a stall in the recording"
+
 echo "desktop end-to-end: all checks passed"

@@ -91,6 +91,7 @@ int OnDisplayLost(void* display) {
     ScoreKeeperStop();
     SaveHighScore(game.highScore);
     RecordFinish();
+    SaveSettingsNow();
     if (xlibIoErrorHandler != nullptr) return xlibIoErrorHandler(display);
     std::fflush(stderr);
     std::_Exit(1);
