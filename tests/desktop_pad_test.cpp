@@ -102,6 +102,7 @@ TEST(Gamepad, EachControlIsItsKey) {
     for (const auto& c : cases) {
         PadMapper m;
         ASSERT_EQ(c.events.size(), c.keys.size());
+        SCOPED_TRACE(c.keys.back());
         std::string all;
         for (size_t i = 0; i < c.events.size(); i++) {
             const std::string got = Feed(m, c.events[i]);
@@ -109,6 +110,22 @@ TEST(Gamepad, EachControlIsItsKey) {
             EXPECT_EQ(got, c.keys[i]) << "event " << i << " of a case giving " << all;
         }
     }
+}
+
+// In the background no controller event arrives, a release included.
+TEST(Gamepad, LosingTheFocusLetsGoOfEverything) {
+    PadMapper m;
+    Feed(m, Button(PAD, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
+    Feed(m, Axis(OTHER, SDL_CONTROLLER_AXIS_LEFTX, -30000));
+    Feed(m, Button(OTHER, SDL_CONTROLLER_BUTTON_A, true));
+    PadKeys keys;
+    PadLetGo(m, &keys);
+    EXPECT_EQ(Describe(keys), "-Left -Space");
+    // Back in the foreground, the stick still held counts once it moves.
+    EXPECT_EQ(Feed(m, Axis(OTHER, SDL_CONTROLLER_AXIS_LEFTX, -31000)), "+Left");
+    PadKeys none;
+    PadStep(m, 1000, &none);
+    EXPECT_EQ(none.count, 0) << "a let-go fire button still repeats";
 }
 
 TEST(Gamepad, AHeldFireButtonRepeatsInClockSteps) {

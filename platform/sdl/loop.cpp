@@ -134,9 +134,13 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
         WindowSizeChanged();
         PresentAgain();
         return;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
         if (game.running) SetPaused(true);
+        PadKeys releases;
+        PadLetGo(pads, &releases);
+        HandlePadKeys(releases);
         return;
+    }
     default: return;
     }
 }

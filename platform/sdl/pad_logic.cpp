@@ -84,6 +84,11 @@ void Axis(PadMapper& m, PadState& pad, int value, int negative, int positive, Pa
     }
 }
 
+void LetGo(PadMapper& m, PadState& pad, int64_t period, PadKeys* out) {
+    for (int arrow = 0; arrow < ARROWS; arrow++) SetArrow(m, pad, arrow, FROM_DPAD | FROM_STICK, false, out);
+    SetFire(m, pad, false, period, out);
+}
+
 void Button(PadMapper& m, PadState& pad, int button, bool down, int64_t period, PadKeys* out) {
     const Uint32 type = down ? SDL_KEYDOWN : SDL_KEYUP;
     switch (button) {
@@ -118,14 +123,19 @@ void PadFeed(PadMapper& m, const SDL_Event& event, int64_t period, PadKeys* out)
     case SDL_CONTROLLERDEVICEREMOVED: {
         for (PadState& p : m.pads) {
             if (p.id != event.cdevice.which) continue;
-            for (int arrow = 0; arrow < ARROWS; arrow++) SetArrow(m, p, arrow, FROM_DPAD | FROM_STICK, false, out);
-            SetFire(m, p, false, period, out);
+            LetGo(m, p, period, out);
             p = PadState{};
         }
         return;
     }
     default:
         return;
+    }
+}
+
+void PadLetGo(PadMapper& m, PadKeys* out) {
+    for (PadState& p : m.pads) {
+        if (p.id >= 0) LetGo(m, p, 0, out);
     }
 }
 

@@ -44,6 +44,11 @@ struct PadKeys {
 // it held.
 void PadFeed(PadMapper& mapper, const SDL_Event& event, int64_t period, PadKeys* out);
 
+// The window lost the focus: SDL passes no controller events to a window
+// in the background, so every pad lets go now, as the keyboard does, and a
+// control still held counts again once it moves.
+void PadLetGo(PadMapper& mapper, PadKeys* out);
+
 // At each step of the game clock: a repeat press of Space when it is due.
 // Periods skipped at once (a stall) give one repeat, not a burst.
 void PadStep(PadMapper& mapper, int64_t period, PadKeys* out);
