@@ -7,6 +7,8 @@
 
 #include "game.h"
 #include "game_clock.h"
+#include "headless.h"
+#include "headless_run.h"
 #include "timers.h"
 
 namespace {
@@ -128,6 +130,80 @@ TEST(GameClock, AnInterruptedStepFinishesOnResumeOrWithTheNextStep) {
     TimersInterrupt();
     TimersStep(BASE_PERIOD_US, FireAndMaybeInterrupt);
     EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+}
+
+// Pausing, with the game's own timers on the real clock's arithmetic: a
+// game paused for 20 s and resumed plays on exactly as one never paused.
+struct Played {
+    int64_t steps;
+    int32_t cannonX, score, life;
+    uint32_t random;
+    std::vector<int32_t> enemyX;
+};
+
+Played Snapshot(int64_t steps) {
+    Played p{steps, game.cannonX, game.score, game.life, RandomState(), {}};
+    for (const Enemy& e : enemies) {
+        if (e.active) p.enemyX.push_back(e.x);
+    }
+    return p;
+}
+
+// The loop's calls, once a millisecond from `from` to `to`; the steps taken.
+int64_t PlayMs(int64_t from, int64_t to) {
+    int64_t steps = 0;
+    for (int64_t t = from; t <= to; t += 1000) steps += GameClockAdvance(t);
+    return steps;
+}
+
+TEST(GameClock, APauseStopsGameTimeAndResumesWithoutABurst) {
+    TempDir data;
+    auto start = [&] {
+        HeadlessConfig config;
+        config.haveSeed = true;
+        config.seed = 99;
+        config.dataDir = data.path;
+        HeadlessInit(config);
+        GameCreate();
+        OnKeyDown(VK_RETURN);
+        OnKeyDown(VK_RIGHT);  // held throughout: the cannon walks while time runs
+    };
+    start();
+    const Played straight = Snapshot(PlayMs(0, 12'000'000));
+    ASSERT_FALSE(straight.enemyX.empty()) << "no vehicle came; the comparison would say little";
+
+    start();
+    int64_t steps = PlayMs(0, 6'007'000);  // between two steps, after the first vehicle
+    ASSERT_TRUE(GameClockPause(6'007'000));
+    ASSERT_TRUE(GameClockPaused());
+    const int32_t cannonX = game.cannonX;
+    EXPECT_EQ(PlayMs(6'008'000, 26'007'000), 0) << "the clock stepped while paused";
+    EXPECT_EQ(GameClockWaitMs(20'000'000), GAME_CLOCK_IDLE);
+    EXPECT_EQ(game.cannonX, cannonX);
+    GameClockResume(26'007'000);
+    // Where it left off: the step of 6.0 s is taken, the next is 8.625 ms away.
+    EXPECT_FALSE(GameClockAdvance(26'007'000)) << "a burst on resuming";
+    EXPECT_EQ(GameClockWaitMs(26'007'000), 9u);
+    steps += PlayMs(26'008'000, 32'000'000);
+    const Played paused = Snapshot(steps);
+    EXPECT_EQ(paused.steps, straight.steps);
+    EXPECT_EQ(paused.cannonX, straight.cannonX);
+    EXPECT_EQ(paused.score, straight.score);
+    EXPECT_EQ(paused.life, straight.life);
+    EXPECT_EQ(paused.random, straight.random);
+    EXPECT_EQ(paused.enemyX, straight.enemyX);
+}
+
+// The notice already holds the game, and its keys must reach it.
+TEST(GameClock, APauseIsRefusedWhileTheNoticeIsOpen) {
+    GameClockStart(0);
+    gameNoticeOpen = true;
+    EXPECT_FALSE(GameClockPause(1000));
+    EXPECT_FALSE(GameClockPaused());
+    gameNoticeOpen = false;
+    EXPECT_TRUE(GameClockPause(1000));
+    GameClockResume(5000);
+    EXPECT_FALSE(GameClockPaused());
 }
 
 }  // namespace

@@ -6,11 +6,18 @@ if(TARGET tolvenar)
     desktop_music_test.cpp
     desktop_notice_test.cpp
     desktop_present_test.cpp
+    desktop_pad_test.cpp
+    desktop_scaling_test.cpp
+    desktop_settings_test.cpp
     midi_check_test.cpp
   )
   target_link_libraries(tolvenar_desktop_tests PRIVATE tolvenar_desktop_logic GTest::gtest_main)
   target_compile_definitions(tolvenar_desktop_tests PRIVATE TOLVENAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(tolvenar_desktop_tests DISCOVERY_TIMEOUT 60)
+
+  # Not a test: what showing a frame enlarged costs, four ways (see its header).
+  add_executable(tolvenar_present_bench bench/present_bench.cpp)
+  target_link_libraries(tolvenar_present_bench PRIVATE tolvenar_platform_common SDL2::SDL2)
 
   find_package(X11 REQUIRED)
   add_executable(desktop_close_window desktop_close_window.cpp)
@@ -20,8 +27,8 @@ if(TARGET tolvenar)
   add_test(NAME desktop_e2e
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_e2e.sh"
       "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>"
-      "$<TARGET_FILE:desktop_stuck_audio>")
-  set_tests_properties(desktop_e2e PROPERTIES LABELS desktop TIMEOUT 180)
+      "$<TARGET_FILE:desktop_stuck_audio>" "${PROJECT_SOURCE_DIR}/resources/music/BGM.mid")
+  set_tests_properties(desktop_e2e PROPERTIES LABELS desktop TIMEOUT 300)
 
   add_test(NAME desktop_replay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_replay.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>")

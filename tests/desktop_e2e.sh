@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
 # Plays the real desktop program under Xvfb and checks from outside what a
-# player would see and hear: the window, the first frame (against the frame
-# the headless driver renders for the same state), the cannon moving, the
-# prompt going at Enter, the firing sound, the high score written when the
-# window is closed or the program is told to stop, that a damaged BGM.mid or a
-# stuck sound system never keeps it from stopping, and a score reached in
-# play surviving SIGKILL, a force-closed window and the X server's death.
+# player would see and hear: the window and its icon, the first frame
+# (against the frame the headless driver renders for the same state), the
+# cannon moving, the prompt going at Enter, pausing (by P and by losing the
+# focus), the firing sound, muting the music, the high score written when the
+# window is closed or the program is told to stop, that a damaged BGM.mid or
+# a stuck sound system never keeps it from stopping, and a score reached in
+# play surviving SIGKILL, a force-closed window and the X server's death;
+# then, on a 2560 x 1440 screen with a window manager, the window at 2x, full
+# screen letterboxed, and the settings kept across a restart. KEEP_E2E=1
+# keeps the screenshots.
 #
-# usage: desktop_e2e.sh TOLVENAR TOLVENAR_HEADLESS CLOSE_WINDOW_HELPER STUCK_AUDIO_LIBRARY
+# usage: desktop_e2e.sh TOLVENAR TOLVENAR_HEADLESS CLOSE_WINDOW_HELPER STUCK_AUDIO_LIBRARY BGM.MID
 set -euo pipefail
 
 program=$1
 headless=$2
 close_window=$3
 stuck_audio=$(realpath "$4")
+music_file=$5
 
 work=$(mktemp -d /tmp/tolvenar-e2e.XXXXXX)
 xvfb_pid=""
+big_xvfb_pid=""
+wm_pid=""
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$big_xvfb_pid" ] && kill "$big_xvfb_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   if [ "${KEEP_E2E:-}" = "" ]; then rm -rf "$work"; else echo "kept $work"; fi
@@ -52,12 +61,19 @@ shoot() { import -window "$wid" "png24:$1"; }
 
 # ---- command line and the missing display, no window needed ----
 step "command line"
-"$program" --help | grep -q '^usage: tolvenar' || fail "--help prints no usage"
+"$program" --help >"$work/help.txt"
+grep -q '^usage: tolvenar' "$work/help.txt" || fail "--help prints no usage"
+for word in --scale --fullscreen --no-music --no-sound --version F11 Alt+Enter Pause gamepad settings.ini; do
+  grep -q -- "$word" "$work/help.txt" || fail "--help does not mention $word"
+done
 "$program" --version | grep -q '^tolvenar [0-9]' || fail "--version prints no version"
-rc=0
-"$program" --fullscreen 2>"$work/arg.err" >/dev/null || rc=$?
-[ "$rc" -eq 2 ] || fail "an unknown argument exits with $rc, not 2"
-grep -q -- "--fullscreen" "$work/arg.err" || fail "an unknown argument is not named on standard error"
+for args in "--bogus" "--scale 0"; do
+  rc=0
+  # shellcheck disable=SC2086
+  "$program" $args 2>"$work/arg.err" >/dev/null || rc=$?
+  [ "$rc" -eq 2 ] || fail "'$args' exits with $rc, not 2"
+  grep -q -- "${args% *}" "$work/arg.err" || fail "'$args' is not named on standard error"
+done
 
 step "no display"
 rc=0
@@ -79,6 +95,8 @@ export SDL_VIDEODRIVER=x11  # never SDL's invisible fallback
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$work/audio.raw"
 export XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config"
+settings_file="$XDG_CONFIG_HOME/tolvenar/settings.ini"
 unset TOLVENAR_STATS
 
 # A copy of the program in a folder of its own, run from another, so that no
@@ -96,8 +114,8 @@ reference() {  # reference OUT.png SCRIPT-LINES...
 reference "$work/ref_start.png" "tick 2"
 reference "$work/ref_started.png" "tap enter" "tick 2"
 
-launch() {
-  (cd "$work/run" && exec "$work/bin/tolvenar" 2>>"$work/game.err") &
+launch() {  # launch [ARGS...]
+  (cd "$work/run" && exec "$work/bin/tolvenar" "$@" 2>>"$work/game.err") &
   game_pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tolvenar$' | head -n1) || true
   [ -n "$wid" ] || fail "no window named Tolvenar appeared"
@@ -120,14 +138,44 @@ rms() {  # rms FILE OFFSET BYTES: RMS amplitude (0..1) of a stretch of the raw t
   sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/stretch.raw" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'
 }
 
+track_end() { echo $(($(stat -c %s "$work/audio.raw") / 4 * 4)); }
+
+# RMS of the next SECONDS of the track, once written.
+rms_ahead() {  # rms_ahead SECONDS
+  local from bytes
+  from=$(track_end)
+  bytes=$(awk -v s="$1" 'BEGIN { printf "%d", s * 44100 * 4 }')
+  for _ in $(seq 100); do
+    [ "$(stat -c %s "$work/audio.raw")" -ge $((from + bytes)) ] && break
+    sleep 0.1
+  done
+  rms "$work/audio.raw" "$from" "$bytes"
+}
+
+geometry() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }'; }
+
+# Waits up to 5 s for the window's client area to become SIZE.
+wait_geometry() {  # wait_geometry SIZE WHAT
+  local now=""
+  for _ in $(seq 50); do
+    now=$(geometry)
+    [ "$now" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2: the window is $now, not $1"
+}
+
 # ---- the window and its first frame ----
 step "window"
 launch
-geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
-[ "$geometry" = "953x390" ] || fail "the window's client area is $geometry, not 953x390"
+# 2x would take nearly all of a 1280-pixel screen: 1x.
+[ "$(geometry)" = "953x390" ] || fail "the window's client area is $(geometry), not 953x390"
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
-echo "$hints" | grep -q "minimum size: 953 by 390" || fail "the window can be made smaller"
-echo "$hints" | grep -q "maximum size: 953 by 390" || fail "the window can be resized or maximised"
+echo "$hints" | grep -q "minimum size: 953 by 390" || fail "the window can be made smaller than the game"
+echo "$hints" | grep -q "maximum size" && fail "the window cannot be resized"
+# (Through a file: grep -q stopping early would break xprop's long output.)
+xprop -id "$wid" _NET_WM_ICON >"$work/icon.txt"
+grep -q "Icon (64 x 64)" "$work/icon.txt" || fail "the window has no 64 x 64 icon"
 
 step "start screen"
 diff_start=""
@@ -168,6 +216,44 @@ shoot "$work/started.png"
 prompt_diff=$(differing "$work/started.png" "$work/ref_started.png" 953x40+0+50)
 [ "$prompt_diff" = "0" ] || fail "after Enter the prompt area differs from a started game in $prompt_diff pixels"
 [ "$(differing "$work/start.png" "$work/started.png" 953x40+0+50)" -ge 100 ] || fail "Enter did not take the prompt away"
+
+# ---- P pauses: the band shows, nothing moves, releases still arrive ----
+step "pause"
+band=953x88+0+124
+xdotool key p
+sleep 0.3
+shoot "$work/paused.png"
+[ "$(differing "$work/started.png" "$work/paused.png" "$band")" -ge 1000 ] || fail "P did not show the pause band"
+dark=$(/usr/bin/convert "$work/paused.png" -crop 953x60+0+136 +repage -threshold 30% -negate -format '%[fx:round(mean*w*h)]' info:)
+[ "$dark" -ge 200 ] || fail "the pause band has no text ($dark dark pixels)"
+xdotool keydown Right
+sleep 1
+xdotool keyup Right
+sleep 0.3
+shoot "$work/paused_right.png"
+[ "$(differing "$work/paused.png" "$work/paused_right.png")" = "0" ] || fail "the picture changed while paused and Right was held"
+xdotool key p
+sleep 0.3
+shoot "$work/resumed.png"
+[ "$(differing "$work/paused.png" "$work/resumed.png" "$band")" -ge 1000 ] || fail "P did not take the pause band away"
+# Around the cannon, clear of the first vehicles coming in from the edges.
+cannon=400x80+300+220
+[ "$(differing "$work/paused.png" "$work/resumed.png" "$cannon")" = "0" ] || fail "the cannon moved on resuming: Right stuck down"
+xdotool keydown Right
+sleep 0.5
+xdotool keyup Right
+sleep 0.3
+shoot "$work/moved_again.png"
+[ "$(differing "$work/resumed.png" "$work/moved_again.png" "$cannon")" -ge 20 ] || fail "Right does not move the cannon after resuming"
+
+step "losing the focus pauses"
+xdotool windowfocus "$(xwininfo -root | awk '/Window id/ { print $4 }')"
+sleep 0.3
+shoot "$work/unfocused.png"
+[ "$(differing "$work/paused.png" "$work/unfocused.png" "$band")" = "0" ] || fail "losing the focus did not pause the game"
+xdotool windowfocus --sync "$wid"
+xdotool key p
+sleep 0.3
 
 # ---- Space fires, and the firing is heard ----
 step "Space"
@@ -257,6 +343,43 @@ if [ -f "$music_dir/BGM.ogg" ]; then
 else
   echo "(no BGM.ogg beside $program: the music was not rendered, the streamed music is not checked)"
 fi
+# ---- M mutes the music, N the effects; both stay muted across a restart ----
+step "muting the music"
+cp "$music_file" "$work/bin/" || fail "no BGM.mid to play"
+rm -f "$settings_file"
+launch
+level=0
+for _ in $(seq 40); do  # the soundfont loads on a thread of its own
+  level=$(rms_ahead 0.25)
+  awk -v r="$level" 'BEGIN { exit !(r > 0.01) }' && break
+done
+awk -v r="$level" 'BEGIN { exit !(r > 0.01) }' || fail "the music never played (RMS $level)"
+xdotool windowfocus --sync "$wid"
+xdotool key m
+sleep 0.3
+level=$(rms_ahead 1)
+awk -v r="$level" 'BEGIN { exit !(r < 0.0005) }' || fail "M did not mute the music (RMS $level)"
+xdotool key space
+level=$(rms_ahead 1)
+awk -v r="$level" 'BEGIN { exit !(r > 0.01) }' || fail "with the music muted the shot is silent (RMS $level)"
+echo "RMS of the shot with the music muted: $level"
+xdotool key n
+sleep 0.3
+xdotool key space
+level=$(rms_ahead 1)
+awk -v r="$level" 'BEGIN { exit !(r < 0.0005) }' || fail "N did not mute the effects (RMS $level)"
+sleep 0.7  # the settings are written half a second after a change
+grep -q '^Music=off' "$settings_file" && grep -q '^Effects=off' "$settings_file" ||
+  fail "the mutes were not kept in $settings_file"
+kill -TERM "$game_pid"
+wait_exit
+launch
+sleep 2
+level=$(rms_ahead 1)
+awk -v r="$level" 'BEGIN { exit !(r < 0.0005) }' || fail "after a restart the music is not muted (RMS $level)"
+kill -TERM "$game_pid"
+wait_exit
+rm -f "$work/bin/BGM.mid" "$settings_file"
 
 step "sound that never stops"
 rm -f "$score_file"
@@ -320,5 +443,95 @@ xvfb_pid=""
 wait_exit
 [ "$exit_code" = "1" ] || fail "the X server's death ended the program with $exit_code"
 [ "$(sed -n 's/^Score=//p' "$score_file" 2>/dev/null)" = "$stored" ] || fail "the X server's death lost the high score"
+
+# ---- a 2560 x 1440 screen with a window manager: 2x, full screen, restarts ----
+step "2x on a 2560 x 1440 screen"
+Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp 3>"$work/big_display" 2>"$work/big_xvfb.err" &
+big_xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/big_display" ] && break
+  sleep 0.1
+done
+[ -s "$work/big_display" ] || fail "the second Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/big_display")"
+jwm >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+rm -f "$settings_file" "$score_file"  # the reference frame shows a best score of 0
+/usr/bin/convert "$work/ref_start.png" -scale 200% "$work/ref_start_2x.png"
+launch
+wait_geometry 1906x780 "on a 2560 x 1440 screen"
+for _ in $(seq 30); do
+  shoot "$work/start_2x.png"
+  [ "$(differing "$work/start_2x.png" "$work/ref_start_2x.png")" = "0" ] && break
+  sleep 0.2
+done
+[ "$(differing "$work/start_2x.png" "$work/ref_start_2x.png")" = "0" ] ||
+  fail "the 2x start screen is not the headless frame doubled (see $work)"
+
+step "full screen"
+xdotool windowfocus --sync "$wid"
+xdotool key F11
+wait_geometry 2560x1440 "after F11"
+sleep 0.3
+shoot "$work/fullscreen.png"
+# The frame at 2x in the middle, black all round.
+/usr/bin/convert "$work/fullscreen.png" -crop 1906x780+327+330 +repage "$work/fullscreen_frame.png"
+[ "$(differing "$work/fullscreen_frame.png" "$work/ref_start_2x.png")" = "0" ] ||
+  fail "in full screen the frame is not the 2x frame centred"
+for bar in 2560x330+0+0 2560x330+0+1110 327x780+0+330 327x780+2233+330; do
+  lit=$(/usr/bin/convert "$work/fullscreen.png" -crop "$bar" +repage -format '%[fx:maxima]' info:)
+  [ "$lit" = "0" ] || fail "the border $bar around the frame is not black"
+done
+
+step "settings survive a restart"
+"$close_window" "$wid"
+wait_exit
+grep -q '^FullScreen=yes' "$settings_file" || fail "full screen was not kept in $settings_file"
+launch
+wait_geometry 2560x1440 "full screen after a restart"
+xdotool windowfocus --sync "$wid"
+xdotool key alt+Return
+wait_geometry 1906x780 "after Alt+Enter"
+"$close_window" "$wid"
+wait_exit
+launch --scale 1
+wait_geometry 953x390 "with --scale 1"
+"$close_window" "$wid"
+wait_exit
+launch
+wait_geometry 953x390 "--scale 1 after a restart"
+"$close_window" "$wid"
+wait_exit
+grep -q '^FullScreen=no' "$settings_file" && grep -q '^Scale=1' "$settings_file" ||
+  fail "$settings_file does not hold what was last chosen"
+
+# Scale, full screen, sound and a pause change nothing in the game: a game
+# played so plays back to the same state in the headless driver, which has
+# none of them.
+step "a game in full screen, paused midway, replays the same"
+launch --fullscreen --no-sound --record "$work/fullscreen.replay"
+wait_geometry 2560x1440 "with --fullscreen"
+xdotool windowfocus --sync "$wid"
+xdotool key Return
+xdotool keydown Right
+sleep 0.5
+xdotool key p
+sleep 1
+xdotool keyup Right
+xdotool key p space
+sleep 0.5
+xdotool key space
+sleep 1
+kill -TERM "$game_pid"
+wait_exit
+"$headless" --replay "$work/fullscreen.replay" >"$work/fullscreen.out" 2>&1 ||
+  fail "the game played in full screen with a pause does not replay the same: $(cat "$work/fullscreen.out")"
+# A second paused would show as a step of 64 periods; a busy machine's
+# hiccups are a few.
+awk '$2 == "step" && $3 >= 32 { exit 1 }' "$work/fullscreen.replay" || fail "the pause left a stall in the recording"
 
 echo "desktop end-to-end: all checks passed"

@@ -85,7 +85,7 @@ void Restore() {
 void Present(SDL_Surface* surface) {
     SDL_Rect rects[CANVAS_MAX_CHANGES];
     int count;
-    CopyFrameToSurface(BackBuffer(), surface, rects, count);
+    CopyFrameToSurface(BackBuffer(), surface, FramePlace{1, 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT}, rects, count);
     benchmark::DoNotOptimize(rects);
 }
 

@@ -26,7 +26,7 @@ deps_test() {
   deps_play
   PACKAGES+=(
     libgtest-dev libbenchmark-dev libx11-dev fonts-nanum
-    xvfb xauth xdotool x11-utils imagemagick sox valgrind
+    xvfb xauth xdotool x11-utils jwm imagemagick sox valgrind
     desktop-file-utils appstream dpkg-dev file man-db
   )
 }

@@ -10,6 +10,8 @@ namespace {
 // on whole multiples of BASE_PERIOD_US whatever the backend's clock reads.
 int64_t originUs = 0;
 int64_t lastStepUs = 0;  // from the start
+bool paused = false;
+int64_t pausedAtUs = 0;
 
 // The step ends where the notice opens; the hold timers due in it fire when
 // the notice closes, or with the next step if the clock gets there first.
@@ -32,6 +34,7 @@ void GameClockStart(int64_t nowUs) {
     TimersReset();
     originUs = nowUs;
     lastStepUs = 0;
+    paused = false;
 }
 
 int64_t DueBoundary(int64_t lastStepUs, int64_t nowUs) {
@@ -47,6 +50,7 @@ uint32_t WaitMs(int64_t lastStepUs, int64_t nowUs) {
 }
 
 bool GameClockAdvance(int64_t nowUs) {
+    if (paused) return false;
     const int64_t due = DueBoundary(lastStepUs, nowUs - originUs);
     if (due < 0) return false;
     StepTo(due);
@@ -60,6 +64,7 @@ bool GameClockStepTo(int64_t period) {
 }
 
 uint32_t GameClockWaitMs(int64_t nowUs) {
+    if (paused) return GAME_CLOCK_IDLE;
     return WaitMs(lastStepUs, nowUs - originUs);
 }
 
@@ -71,4 +76,23 @@ void GameClockNoticeClosed() {
     if (!gameNoticeOpen) return;
     GameNoticeClosed();
     TimersResume(Fire);
+}
+
+bool GameClockPause(int64_t nowUs) {
+    if (paused) return true;
+    if (gameNoticeOpen) return false;
+    paused = true;
+    pausedAtUs = nowUs;
+    return true;
+}
+
+void GameClockResume(int64_t nowUs) {
+    if (!paused) return;
+    paused = false;
+    // Time since the start reads as it did when the pause began.
+    if (nowUs > pausedAtUs) originUs += nowUs - pausedAtUs;
+}
+
+bool GameClockPaused() {
+    return paused;
 }

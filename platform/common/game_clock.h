@@ -36,6 +36,17 @@ uint32_t GameClockWaitMs(int64_t nowUs);
 // Base periods from the start to the last step.
 int64_t GameClockPeriod();
 
+// Pausing: game time stands still from nowUs until GameClockResume(), which
+// moves the clock's origin on by the time spent paused, so nothing bursts
+// and no timer comes due early. While paused GameClockAdvance() does nothing
+// and GameClockWaitMs() says GAME_CLOCK_IDLE. The notice already holds the
+// game: pausing is refused while it is open, so the keys that close it and
+// the save behind it are never held back. True when the clock is paused.
+constexpr uint32_t GAME_CLOCK_IDLE = 0xFFFFFFFF;
+bool GameClockPause(int64_t nowUs);
+void GameClockResume(int64_t nowUs);
+bool GameClockPaused();
+
 // The player dismissed the game-over notice: the held frame finishes, then the
 // rest of the step that opened it.
 void GameClockNoticeClosed();

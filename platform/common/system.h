@@ -13,6 +13,11 @@
 // %APPDATA%\Tolvenar. Empty when the system has no such folder.
 std::string UserDataFolder();
 
+// The folder for the player's settings (settings.h): on Linux
+// $XDG_CONFIG_HOME/tolvenar or ~/.config/tolvenar; on Windows the same
+// folder as UserDataFolder() will do. Empty when the system has none.
+std::string UserConfigFolder();
+
 // The folder that holds the running program, or empty when it cannot be told.
 std::string ProgramFolder();
 

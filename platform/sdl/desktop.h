@@ -8,16 +8,48 @@
 #include "notice_logic.h"
 
 struct Canvas;
+struct Options;
+struct Settings;
 struct SDL_Window;
 
 // ---- the window's picture (present.cpp) ----
 // Presents through the window surface; false (with the reason on standard
 // error) when the window has none.
 bool PresentInit(SDL_Window* window);
-// Shows a whole canvas-sized frame, unscaled.
+// Shows a canvas-sized picture at the largest whole-number scale the window
+// holds, centred on black.
 void PresentFrame(const Canvas* frame);
-// Shows the last frame again (the window was uncovered).
+// Shows the last picture again, the black around it included (the window
+// was uncovered or resized).
 void PresentAgain();
+// Shows the frame with the band that says the game is paused.
+void PresentPaused(const Canvas* frame);
+// The canvas pixel under a point of the window (a click); false before the
+// first frame.
+bool WindowToCanvas(int x, int y, int* canvasX, int* canvasY);
+
+// ---- the window (window.cpp) ----
+// Opens the window, hidden, at its opening size (--scale, else the size or
+// scale the player left it at, else the largest that fits the screen), with
+// its icon, and in full screen when asked; nullptr after saying why.
+SDL_Window* OpenWindow(const Options& options);
+void ToggleFullScreen();
+// Sets the window's icon (icon.cpp).
+void SetWindowIcon(SDL_Window* window);
+// The window's size changed: a size the player gave it is kept.
+void WindowSizeChanged();
+
+// ---- the player's settings (d_settings.cpp) ----
+// Read once at start; a bad file is told about in one line.
+void LoadSettings();
+Settings& CurrentSettings();
+// Something was changed: written a moment later (a drag of the window's
+// edge changes it many times), and at the latest on SaveSettingsNow().
+void SettingsChanged();
+void SaveSettingsIfDue();
+// Milliseconds until a save is due; GAME_CLOCK_IDLE when none is.
+uint32_t SettingsWaitMs();
+void SaveSettingsNow();
 
 // ---- the loop (loop.cpp) ----
 // Microseconds since the clock was started.
@@ -57,6 +89,15 @@ void SoundPlayEffect(int waveId);
 // 0 once the music file and a soundfont are found and the music is loading
 // (it starts playing a moment later); otherwise 1, after saying why.
 int SoundStartMusic();
+// The player's controls: music and effects on or off (muted music pauses),
+// the master volume from 0 to VOLUME_STEPS.
+void SoundSetMusic(bool on);
+void SoundSetEffects(bool on);
+void SoundSetVolume(int step);
+// There is sound at all (an audio device, and no --no-sound).
+bool SoundAvailable();
+bool SoundMusicOn();
+bool SoundEffectsOn();
 void SoundShutdown();
 
 // ---- statistics for measuring (TOLVENAR_STATS=1) ----

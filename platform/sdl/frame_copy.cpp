@@ -2,40 +2,56 @@
 
 #include <SDL.h>
 
-#include <cstring>
+namespace {
 
-// Under X11 with 24-bit colour the formats match and each copy is a plain
-// row copy.
-bool CopyFrameToSurface(const Canvas* frame, SDL_Surface* surface, SDL_Rect rects[CANVAS_MAX_CHANGES], int& count) {
+// Surfaces other than 32-bit XRGB (a 16-bit display) go through SDL's own
+// converting stretch; slower, and rare.
+void ConvertingCopy(const Canvas* frame, SDL_Surface* surface, const FramePlace& place) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(frame->pixels, frame->width, frame->height, 32,
+                                                           frame->width * 4, SDL_PIXELFORMAT_RGB888);
+    if (from == nullptr) return;
+    SDL_Rect to{place.x, place.y, place.w, place.h};
+    SDL_BlitScaled(from, nullptr, surface, &to);
+    SDL_FreeSurface(from);
+}
+
+SDL_Rect Clipped(int x, int y, int w, int h, const SDL_Surface* surface) {
+    if (x < 0) { w += x; x = 0; }
+    if (y < 0) { h += y; y = 0; }
+    if (x + w > surface->w) w = surface->w - x;
+    if (y + h > surface->h) h = surface->h - y;
+    return SDL_Rect{x, y, w < 0 ? 0 : w, h < 0 ? 0 : h};
+}
+
+}  // namespace
+
+bool CopyFrameToSurface(const Canvas* frame, SDL_Surface* surface, const FramePlace& place,
+                        SDL_Rect rects[CANVAS_MAX_CHANGES], int& count) {
     count = 0;
     CanvasChanges changes;
     TakeCanvasChanges(frame, changes);
-    const bool sameSize = frame->width == surface->w && frame->height == surface->h;
-    char* to = static_cast<char*>(surface->pixels);
-    const int bytes = surface->format->BytesPerPixel;
-    if (sameSize && !changes.all && surface->userdata == frame) {
-        const bool same = surface->format->format == SDL_PIXELFORMAT_RGB888;
+    const bool ours = surface->format->format == SDL_PIXELFORMAT_RGB888;
+    if (ours && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        surface->userdata = nullptr;
+        return false;
+    }
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    bool partial = ours && !changes.all && surface->userdata == frame;
+    if (partial) {
+        const int k = place.scale;
         for (int i = 0; i < changes.count; i++) {
             const CanvasRect& r = changes.rects[i];
-            const uint32_t* from = frame->pixels + static_cast<size_t>(r.y) * frame->width + r.x;
-            char* into = to + static_cast<size_t>(r.y) * surface->pitch + static_cast<size_t>(r.x) * bytes;
-            if (same) {
-                for (int y = 0; y < r.h; y++) {
-                    std::memcpy(into + static_cast<size_t>(y) * surface->pitch, from + static_cast<size_t>(y) * frame->width,
-                                static_cast<size_t>(r.w) * 4);
-                }
-            } else {
-                SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, frame->width * 4, surface->format->format, into,
-                                  surface->pitch);
-            }
-            rects[count++] = SDL_Rect{r.x, r.y, r.w, r.h};
+            ScaleCopyArea(*frame, r.x, r.y, r.w, r.h, place, pixels, surface->w, surface->h, surface->pitch);
+            const SDL_Rect out = Clipped(place.x + r.x * k, place.y + r.y * k, r.w * k, r.h * k, surface);
+            if (out.w > 0 && out.h > 0) rects[count++] = out;
         }
-        return true;
+    } else if (ours) {
+        ScaleCopy(*frame, place, pixels, surface->w, surface->h, surface->pitch);
+        surface->userdata = const_cast<Canvas*>(frame);
+    } else {
+        ConvertingCopy(frame, surface, place);
+        surface->userdata = nullptr;
     }
-    const int w = frame->width < surface->w ? frame->width : surface->w;
-    const int h = frame->height < surface->h ? frame->height : surface->h;
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, frame->pixels, frame->width * 4, surface->format->format,
-                      surface->pixels, surface->pitch);
-    surface->userdata = sameSize ? const_cast<Canvas*>(frame) : nullptr;
-    return false;
+    if (ours && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return partial;
 }

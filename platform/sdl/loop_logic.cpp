@@ -16,6 +16,37 @@ int TranslateKey(SDL_Keycode key) {
     }
 }
 
+DesktopKey DesktopKeyFor(SDL_Keycode key, Uint16 mod) {
+    switch (key) {
+    case SDLK_p:
+    case SDLK_PAUSE: return DesktopKey::Pause;
+    case SDLK_F11: return DesktopKey::FullScreen;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return (mod & KMOD_ALT) != 0 ? DesktopKey::FullScreen : DesktopKey::None;
+    case SDLK_m: return DesktopKey::Music;
+    case SDLK_n: return DesktopKey::Effects;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return DesktopKey::VolumeDown;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS: return DesktopKey::VolumeUp;
+    default: return DesktopKey::None;
+    }
+}
+
+bool DesktopKeyRepeats(DesktopKey key) {
+    return key == DesktopKey::VolumeDown || key == DesktopKey::VolumeUp;
+}
+
+PressGoesTo RoutePress(SDL_Keycode key, Uint16 mod, bool noticeOpen, bool paused, bool watching) {
+    const DesktopKey desktop = DesktopKeyFor(key, mod);
+    if (watching) return desktop != DesktopKey::None && desktop != DesktopKey::Pause ? PressGoesTo::Desktop : PressGoesTo::Playback;
+    if (desktop != DesktopKey::None) return PressGoesTo::Desktop;
+    if (noticeOpen) return PressGoesTo::Notice;
+    if (paused) return PressGoesTo::Nowhere;
+    return PressGoesTo::Game;
+}
+
 int64_t PlaybackPeriodAt(PlaybackClock& clock, int64_t nowUs) {
     if (clock.lastUs >= 0 && !clock.paused && nowUs > clock.lastUs) {
         clock.positionUs += (nowUs - clock.lastUs) * clock.speed;

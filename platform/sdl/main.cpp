@@ -12,32 +12,32 @@
 #include "game.h"
 #include "game_clock.h"
 #include "music_files.h"
+#include "options.h"
+#include "pause_band.h"
 #include "platform.h"
 #include "replay.h"
 #include "score_keeper.h"
 #include "score_store.h"
+#include "settings.h"
 #include "system.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: tolvenar [--help] [--version] [--record FILE | --replay FILE]\n"
-    "Tolvenar: hold off the war machines with your cannon.\n"
-    "  Left/Right move the cannon, Up/Down aim it, Space fires, Enter starts a game.\n"
-    "  --record FILE  record the game into FILE as it is played\n"
-    "  --replay FILE  watch a recording: F or Tab plays it four times as fast,\n"
-    "                 Space or P pauses; tolvenar-headless --replay checks one\n"
-    "  The best score is kept in $XDG_DATA_HOME/tolvenar/HighScore.ini\n"
-    "  (~/.local/share/tolvenar when XDG_DATA_HOME is not set).\n"
-    "  The music, BGM.mid, is looked for in these folders, in this order:\n";
-
-// The folders are those of this copy of the program, wherever it was installed.
+// The options and keys from their table, then where the files are; the
+// folders are those of this copy of the program, wherever it was installed.
 void PrintUsage(FILE* out) {
-    std::fputs(kUsage, out);
+    std::fputs(UsageText().c_str(), out);
+    std::fputs("\nFiles:\n"
+               "  The best score: $XDG_DATA_HOME/tolvenar/HighScore.ini\n"
+               "    (~/.local/share/tolvenar when XDG_DATA_HOME is not set).\n"
+               "  The settings: $XDG_CONFIG_HOME/tolvenar/settings.ini\n"
+               "    (~/.config/tolvenar when XDG_CONFIG_HOME is not set).\n"
+               "  The music, BGM.mid, is looked for in these folders, in this order:\n",
+               out);
     for (const std::string& folder : MusicFolders()) {
         std::fprintf(out, "    %s%s\n", folder.c_str(), folder == "." ? " (the current folder)" : "");
     }
-    std::fputs("  See tolvenar(6) for more.\n", out);
+    std::fputs("See tolvenar(6) for more.\n", out);
 }
 
 const char* const kNoDisplay = "tolvenar: no display to open the window on; set DISPLAY, or run under xvfb-run\n";
@@ -91,6 +91,7 @@ int OnDisplayLost(void* display) {
     ScoreKeeperStop();
     SaveHighScore(game.highScore);
     RecordFinish();
+    SaveSettingsNow();
     if (xlibIoErrorHandler != nullptr) return xlibIoErrorHandler(display);
     std::fflush(stderr);
     std::_Exit(1);
@@ -124,33 +125,25 @@ void PrintStats() {
 
 int main(int argc, char** argv) {
     ClockStart();
-    const char* recordPath = nullptr;
-    const char* replayPath = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintUsage(stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("tolvenar " TOLVENAR_VERSION);
-            return 0;
-        }
-        if ((std::strcmp(argv[i], "--record") == 0 || std::strcmp(argv[i], "--replay") == 0) && i + 1 < argc &&
-            recordPath == nullptr && replayPath == nullptr) {
-            const bool record = std::strcmp(argv[i], "--record") == 0;
-            (record ? recordPath : replayPath) = argv[++i];
-            continue;
-        }
-        std::fprintf(stderr, "tolvenar: %s '%s'\n",
-                     recordPath != nullptr || replayPath != nullptr ? "one recording at a time; unexpected"
-                                                                    : "unknown argument",
-                     argv[i]);
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
         PrintUsage(stderr);
         return 2;
     }
+    if (options.help) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("tolvenar " TOLVENAR_VERSION);
+        return 0;
+    }
     // A bad recording is refused before any window opens.
     Replay replay;
-    std::string error;
+    const char* replayPath = options.replayPath.empty() ? nullptr : options.replayPath.c_str();
+    const char* recordPath = options.recordPath.empty() ? nullptr : options.recordPath.c_str();
     if (replayPath != nullptr && !ReplayLoad(replayPath, &replay, &error)) {
         std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
         return 2;
@@ -173,14 +166,20 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Tolvenar", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, CANVAS_WIDTH,
-                                          CANVAS_HEIGHT, SDL_WINDOW_HIDDEN);
+    LoadSettings();
+    SDL_Window* window = OpenWindow(options);
     if (window == nullptr || !PresentInit(window)) {
-        if (window == nullptr) std::fprintf(stderr, "tolvenar: cannot open the window: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    SoundInit();
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "tolvenar: no gamepads: %s\n", SDL_GetError());
+    }
+    const Settings& settings = CurrentSettings();
+    if (!options.noSound) SoundInit();
+    SoundSetMusic(settings.music && !options.noMusic);
+    SoundSetEffects(settings.effects);
+    SoundSetVolume(settings.volume);
     NoticeInit();
 
     // As on window creation: music, high score, seed, timers, pictures.
@@ -196,9 +195,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 2;
     }
-    PrepareText(TEXT_DEFEAT);
-    PrepareText(TEXT_NOTICE_CAPTION);
-    PrepareText("OK");
+    for (const char* text : {TEXT_DEFEAT, TEXT_NOTICE_CAPTION, "OK", TEXT_PAUSED, TEXT_PAUSE_HINT}) PrepareText(text);
     WatchTheDisplay();
     if (replayPath == nullptr) ScoreKeeperStart(game.highScore, SaveInTheBackground);
     SDL_ShowWindow(window);
@@ -208,6 +205,7 @@ int main(int argc, char** argv) {
     ScoreKeeperStop();
     RecordFinish();
     GameDestroy();
+    SaveSettingsNow();
     if (std::getenv("TOLVENAR_STATS") != nullptr) PrintStats();
     SoundShutdown();
     SDL_DestroyWindow(window);

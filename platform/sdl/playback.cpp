@@ -63,7 +63,7 @@ void PlaybackKey(SDL_Keycode key, bool repeat, int64_t nowUs) {
     PlaybackPeriodAt(clock, nowUs);  // what was watched so far counts at the old pace
     if (key == SDLK_f || key == SDLK_TAB) {
         clock.speed = clock.speed == 1 ? PLAYBACK_FAST : 1;
-    } else if (key == SDLK_SPACE || key == SDLK_p) {
+    } else if (key == SDLK_SPACE || key == SDLK_p || key == SDLK_PAUSE) {
         clock.paused = !clock.paused;
     } else {
         return;

@@ -1,17 +1,32 @@
-// The frame reaches the window through the window surface: the parts of the
-// canvas that changed since the last frame are copied into it (the whole of
-// it the first time), then those parts are updated.
+// The frame reaches the window through the window surface (X shared memory):
+// our own nearest-neighbour copy enlarges it to the largest whole-number
+// scale the window holds, and of a frame already shown only what changed
+// since is copied and sent. The black around it is drawn once per new
+// surface (a resize, full screen). Measured against SDL's renderer and
+// SDL_BlitScaled (tests/bench/present_bench.cpp), this costs the least, at
+// every scale.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "canvas.h"
 #include "desktop.h"
 #include "frame_copy.h"
+#include "pause_band.h"
+#include "scaling.h"
 
 namespace {
+
 SDL_Window* window = nullptr;
-}
+const Canvas* shown = nullptr;  // the last picture shown, for PresentAgain()
+SDL_Surface* lastSurface = nullptr;
+int lastW = 0, lastH = 0;
+bool wholeWindow = true;  // the next present sends the whole surface, black included
+FramePlace place{1, 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT};
+OwnedCanvas pausedPicture;
+
+}  // namespace
 
 bool PresentInit(SDL_Window* w) {
     window = w;
@@ -19,21 +34,58 @@ bool PresentInit(SDL_Window* w) {
         std::fprintf(stderr, "tolvenar: cannot draw into the window: %s\n", SDL_GetError());
         return false;
     }
+    MakeCanvas(pausedPicture, CANVAS_WIDTH, CANVAS_HEIGHT);
     return true;
 }
 
 void PresentFrame(const Canvas* frame) {
+    shown = frame;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
+    if (surface != lastSurface || surface->w != lastW || surface->h != lastH) wholeWindow = true;
+    lastSurface = surface;
+    lastW = surface->w;
+    lastH = surface->h;
+    place = Letterbox(surface->w, surface->h);
+    if (wholeWindow) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        surface->userdata = nullptr;
+    }
     SDL_Rect rects[CANVAS_MAX_CHANGES];
     int count = 0;
-    if (!CopyFrameToSurface(frame, surface, rects, count)) {
+    const bool onlyChanges = CopyFrameToSurface(frame, surface, place, rects, count);
+    if (wholeWindow) {
         SDL_UpdateWindowSurface(window);
+        wholeWindow = false;
+    } else if (!onlyChanges) {
+        SDL_Rect r{place.x, place.y, place.w, place.h};
+        if (r.x < 0) { r.w += r.x; r.x = 0; }
+        if (r.y < 0) { r.h += r.y; r.y = 0; }
+        if (r.x + r.w > surface->w) r.w = surface->w - r.x;
+        if (r.y + r.h > surface->h) r.h = surface->h - r.y;
+        SDL_UpdateWindowSurfaceRects(window, &r, 1);
     } else if (count > 0) {
         SDL_UpdateWindowSurfaceRects(window, rects, count);
     }
 }
 
 void PresentAgain() {
-    if (SDL_GetWindowSurface(window) != nullptr) SDL_UpdateWindowSurface(window);
+    wholeWindow = true;
+    if (shown != nullptr) PresentFrame(shown);
+}
+
+void PresentPaused(const Canvas* frame) {
+    std::memcpy(pausedPicture.canvas.pixels, frame->pixels,
+                static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height) * 4);
+    DrawPauseBand(&pausedPicture.canvas);
+    PresentFrame(&pausedPicture.canvas);
+}
+
+bool WindowToCanvas(int x, int y, int* canvasX, int* canvasY) {
+    // Window units to the surface's pixels: they differ on a dense display.
+    int unitsW = 0, unitsH = 0;
+    SDL_GetWindowSize(window, &unitsW, &unitsH);
+    if (unitsW <= 0 || unitsH <= 0 || lastW <= 0 || lastH <= 0) return false;
+    AreaToCanvas(place, x * lastW / unitsW, y * lastH / unitsH, canvasX, canvasY);
+    return true;
 }

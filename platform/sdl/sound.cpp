@@ -6,6 +6,7 @@
 // second, so the music is loaded and started on a thread of its own and the
 // first frame does not wait for it. The music file is checked before the
 // synthesiser sees it, and stopping never waits long for the audio thread.
+// Muted music is paused rather than turned down, so the synthesiser rests.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -20,6 +21,7 @@
 #include "desktop.h"
 #include "music_files.h"
 #include "resources.h"
+#include "settings.h"
 
 namespace {
 
@@ -32,6 +34,16 @@ constexpr int MUSIC_VOLUME = 88;
 // The rendering was made at MUSIC_VOLUME already (SDL_mixer turns the music
 // volume into the synthesiser's gain, and mixes its output at full volume).
 constexpr int RENDERED_MUSIC_VOLUME = MIX_MAX_VOLUME;
+
+// The player's choices: music and effects on or off, and the master volume
+// in steps (settings.h). The loader thread reads musicOn once it has started
+// the music.
+std::atomic<bool> musicOn{true};
+bool effectsOn = true;
+std::atomic<int> volumeStep{VOLUME_STEPS};
+// The music's level at full volume: the rendering carries the music's level
+// already, the synthesiser is told it. Set by the loader thread.
+std::atomic<int> musicLevel{MUSIC_VOLUME};
 
 bool audioOpen = false;
 Mix_Chunk* fire = nullptr;
@@ -112,8 +124,12 @@ Mix_Music* Synthesise() {
     SDL_RWops* bytes = SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size()));
     Mix_Music* m = bytes != nullptr ? Mix_LoadMUSType_RW(bytes, MUS_MID, 1) : nullptr;
     if (m == nullptr) std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
-    if (m != nullptr) Mix_VolumeMusic(MUSIC_VOLUME);
     return m;
+}
+
+// Even steps of the dial sound even: the level goes with its square.
+int Scaled(int level) {
+    return level * volumeStep * volumeStep / (VOLUME_STEPS * VOLUME_STEPS);
 }
 
 int LoadAndPlayMusic(void*) {
@@ -124,17 +140,26 @@ int LoadAndPlayMusic(void*) {
             std::fprintf(stderr, "tolvenar: cannot play %s (%s); synthesising %s instead\n", renderingPath.c_str(),
                          Mix_GetError(), musicPath.c_str());
         } else {
-            Mix_VolumeMusic(RENDERED_MUSIC_VOLUME);
+            musicLevel = RENDERED_MUSIC_VOLUME;
         }
     }
     if (m == nullptr) m = Synthesise();
     if (m == nullptr) return 1;
     music = m;
+    Mix_VolumeMusic(Scaled(musicLevel));
     if (Mix_PlayMusic(m, -1) != 0) {
         std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
         return 1;
     }
+    // Muted while it loaded: whichever of this and SoundSetMusic() comes
+    // second finds the music playing and pauses it.
+    if (!musicOn) Mix_PauseMusic();
     return 0;
+}
+
+void ApplyVolume() {
+    Mix_Volume(EFFECT_CHANNEL, Scaled(EFFECT_VOLUME));
+    Mix_VolumeMusic(Scaled(musicLevel));
 }
 
 int LeaveIfNotStopped(void*) {
@@ -173,12 +198,13 @@ void SoundInit() {
     audioOpen = true;
     // One effect channel: a new effect takes it over and cuts the old one off.
     Mix_AllocateChannels(1);
-    Mix_Volume(EFFECT_CHANNEL, EFFECT_VOLUME);
+    ApplyVolume();
     fire = LoadWave(WAVE_FIRE);
     land = LoadWave(WAVE_LAND);
 }
 
 void SoundPlayEffect(int waveId) {
+    if (!effectsOn) return;
     Mix_Chunk* chunk = waveId == WAVE_FIRE ? fire : waveId == WAVE_LAND ? land : nullptr;
     if (chunk != nullptr) Mix_PlayChannel(EFFECT_CHANNEL, chunk, 0);
 }
@@ -215,6 +241,38 @@ int SoundStartMusic() {
     loader = SDL_CreateThread(LoadAndPlayMusic, "music", nullptr);
     if (loader == nullptr) return LoadAndPlayMusic(nullptr);
     return 0;
+}
+
+void SoundSetMusic(bool on) {
+    musicOn = on;
+    if (!audioOpen) return;
+    if (on) {
+        Mix_ResumeMusic();
+    } else {
+        Mix_PauseMusic();
+    }
+}
+
+void SoundSetEffects(bool on) {
+    effectsOn = on;
+    if (audioOpen && !on) Mix_HaltChannel(EFFECT_CHANNEL);
+}
+
+void SoundSetVolume(int step) {
+    volumeStep = step < 0 ? 0 : step > VOLUME_STEPS ? VOLUME_STEPS : step;
+    if (audioOpen) ApplyVolume();
+}
+
+bool SoundAvailable() {
+    return audioOpen;
+}
+
+bool SoundMusicOn() {
+    return musicOn;
+}
+
+bool SoundEffectsOn() {
+    return effectsOn;
 }
 
 void SoundShutdown() {

@@ -94,17 +94,27 @@ std::string RandomSuffix() {
     return s;
 }
 
-}  // namespace
-
-std::string UserDataFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tolvenar";
+std::string HomeFolder() {
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') {
         struct passwd* pw = getpwuid(getuid());
         home = pw != nullptr ? pw->pw_dir : "/tmp";
     }
-    return std::string(home) + "/.local/share/tolvenar";
+    return home;
+}
+
+}  // namespace
+
+std::string UserDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tolvenar";
+    return HomeFolder() + "/.local/share/tolvenar";
+}
+
+std::string UserConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tolvenar";
+    return HomeFolder() + "/.config/tolvenar";
 }
 
 std::string ProgramFolder() {

@@ -14,6 +14,10 @@ std::string UserDataFolder() {
     return std::string();
 }
 
+std::string UserConfigFolder() {
+    return std::string();
+}
+
 std::string ProgramFolder() {
     return std::string();
 }

@@ -121,6 +121,11 @@ std::string UserDataFolder() {
     return Narrow(base) + "\\Tolvenar";
 }
 
+// Windows keeps a program's settings with its other roaming files.
+std::string UserConfigFolder() {
+    return UserDataFolder();
+}
+
 std::string ProgramFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {

@@ -277,7 +277,7 @@ struct GameFrame {
     void Present() {
         SDL_Rect rects[CANVAS_MAX_CHANGES];
         int count;
-        CopyFrameToSurface(BackBuffer(), surface, rects, count);
+        CopyFrameToSurface(BackBuffer(), surface, FramePlace{1, 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT}, rects, count);
         benchmark::DoNotOptimize(rects);
     }
 };
