@@ -16,6 +16,11 @@ target_compile_options(tolvenar-headless-changed-rule PRIVATE -ffp-contract=off)
 target_link_libraries(tolvenar-headless-changed-rule PRIVATE tolvenar_headless_backend)
 
 add_executable(tolvenar_replay_tests replay_test.cpp)
+if(TOLVENAR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 sees the sanitizers' checks inside libstdc++'s <regex> and warns
+  # of a std::function it cannot prove set; the library's code, not ours.
+  set_source_files_properties(replay_test.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+endif()
 target_include_directories(tolvenar_replay_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 target_compile_definitions(tolvenar_replay_tests PRIVATE
   TOLVENAR_HEADLESS="$<TARGET_FILE:tolvenar-headless>"
