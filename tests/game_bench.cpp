@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "canvas.h"
 #include "frame_copy.h"
 #include "game.h"
@@ -188,28 +189,6 @@ int CountMode(const std::string& what, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string count;
-    int frames = 100;
-    std::vector<char*> rest{argv[0]};
-    for (int i = 1; i < argc; i++) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--count=", 0) == 0) {
-            count = arg.substr(8);
-        } else if (arg.rfind("--frames=", 0) == 0) {
-            frames = std::atoi(arg.c_str() + 9);
-            if (frames <= 0) {
-                std::fprintf(stderr, "game_bench: --frames needs a positive number\n");
-                return 2;
-            }
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    if (!count.empty()) return CountMode(count, frames);
-    int n = static_cast<int>(rest.size());
-    benchmark::Initialize(&n, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(
+        "game_bench", argc, argv, CountMode, [](const std::string&) { return false; }, [] { return -1; });
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "canvas.h"
 #include "frame_copy.h"
 #include "game.h"
@@ -442,33 +443,15 @@ int CountMode(const std::string& way, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string count;
-    int frames = 100;
-    std::vector<char*> rest{argv[0]};
     bool checkOnly = false;
-    for (int i = 1; i < argc; i++) {
-        const std::string arg = argv[i];
-        if (arg == "--check") {
-            checkOnly = true;
-        } else if (arg.rfind("--count=", 0) == 0) {
-            count = arg.substr(8);
-        } else if (arg.rfind("--frames=", 0) == 0) {
-            frames = std::atoi(arg.c_str() + 9);
-            if (frames <= 0) {
-                std::fprintf(stderr, "blit_bench: --frames needs a positive number\n");
-                return 2;
-            }
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    if (!count.empty()) return CountMode(count, frames);
-    if (!CheckPixels()) return 1;
-    if (checkOnly) return 0;
-    int n = static_cast<int>(rest.size());
-    benchmark::Initialize(&n, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const auto check = [&](const std::string& arg) {
+        if (arg != "--check") return false;
+        checkOnly = true;
+        return true;
+    };
+    const auto before = [&] {
+        if (!CheckPixels()) return 1;
+        return checkOnly ? 0 : -1;
+    };
+    return BenchMain("blit_bench", argc, argv, CountMode, check, before);
 }
