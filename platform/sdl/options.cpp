@@ -6,7 +6,7 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;       // "--scale"
     const char* alias;      // "-h", or nullptr
     const char* valueName;  // "N" for an option that takes a value, else nullptr
@@ -44,7 +44,7 @@ bool ApplyRecording(std::string& path, const Options& o, const std::string& v, s
     return true;
 }
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--scale", nullptr, "N",
      "open the window at N times the game's 953 x 390 (1 to 8),\n"
      "or auto to fit the screen; remembered for the next runs",
@@ -90,18 +90,18 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
         const std::string arg = argv[i];
         const size_t eq = arg.find('=');
         const std::string name = arg.rfind("--", 0) == 0 && eq != std::string::npos ? arg.substr(0, eq) : arg;
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptions) {
-            if (name == s.name || (s.alias != nullptr && name == s.alias)) spec = &s;
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : kOptions) {
+            if (name == s.name || (s.alias != nullptr && name == s.alias)) entry = &s;
         }
-        if (spec == nullptr) {
+        if (entry == nullptr) {
             *error = "unknown argument '" + arg + "'";
             return false;
         }
         std::string value;
-        if (spec->valueName == nullptr) {
+        if (entry->valueName == nullptr) {
             if (name != arg) {
-                *error = std::string(spec->name) + " takes no value";
+                *error = std::string(entry->name) + " takes no value";
                 return false;
             }
         } else if (name != arg) {
@@ -109,10 +109,10 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {
-            *error = std::string(spec->name) + " needs a value (" + spec->name + " " + spec->valueName + ")";
+            *error = std::string(entry->name) + " needs a value (" + entry->name + " " + entry->valueName + ")";
             return false;
         }
-        if (!spec->apply(*options, value, error)) return false;
+        if (!entry->apply(*options, value, error)) return false;
     }
     return true;
 }
@@ -121,7 +121,7 @@ std::string UsageText() {
     std::string t = "usage: tolvenar [OPTION]...\n"
                     "Tolvenar: hold off the war machines with your cannon.\n\nOptions:\n";
     constexpr size_t COLUMN = 19;
-    for (const OptionSpec& s : kOptions) {
+    for (const OptionEntry& s : kOptions) {
         std::string names = "  ";
         if (s.alias != nullptr) names += std::string(s.alias) + ", ";
         names += s.name;
