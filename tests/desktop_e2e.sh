@@ -13,6 +13,8 @@
 #
 # usage: desktop_e2e.sh TOLVENAR TOLVENAR_HEADLESS CLOSE_WINDOW_HELPER STUCK_AUDIO_LIBRARY BGM.MID
 set -euo pipefail
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
 
 program=$1
 headless=$2
@@ -45,19 +47,6 @@ fail() {
 }
 step() { echo "== $*"; }
 
-# Pixels that differ between two images, optionally in a region WxH+X+Y.
-differing() {
-  local a=$1 b=$2 region=${3:-}
-  if [ -n "$region" ]; then
-    /usr/bin/convert "$a" -crop "$region" +repage "$work/crop_a.png"
-    /usr/bin/convert "$b" -crop "$region" +repage "$work/crop_b.png"
-    a=$work/crop_a.png
-    b=$work/crop_b.png
-  fi
-  compare -metric AE "$a" "$b" null: 2>&1 || true
-}
-
-shoot() { import -window "$wid" "png24:$1"; }
 
 # ---- command line and the missing display, no window needed ----
 step "command line"
@@ -83,14 +72,8 @@ grep -q "xvfb-run" "$work/nodisplay.err" || fail "without a display the message 
 
 # ---- the X server ----
 step "starting Xvfb"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1280x800 xvfb || fail "Xvfb did not start"
+xvfb_pid=$xvfb_started_pid
 export SDL_VIDEODRIVER=x11  # never SDL's invisible fallback
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$work/audio.raw"
@@ -446,14 +429,8 @@ wait_exit
 
 # ---- a 2560 x 1440 screen with a window manager: 2x, full screen, restarts ----
 step "2x on a 2560 x 1440 screen"
-Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp 3>"$work/big_display" 2>"$work/big_xvfb.err" &
-big_xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/big_display" ] && break
-  sleep 0.1
-done
-[ -s "$work/big_display" ] || fail "the second Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/big_display")"
+start_xvfb 2560x1440 big_xvfb || fail "the second Xvfb did not start"
+big_xvfb_pid=$xvfb_started_pid
 jwm >/dev/null 2>&1 &
 wm_pid=$!
 for _ in $(seq 50); do

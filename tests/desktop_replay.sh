@@ -7,6 +7,8 @@
 #
 # usage: desktop_replay.sh TOLVENAR TOLVENAR_HEADLESS
 set -euo pipefail
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
 
 program=$1
 headless=$2
@@ -36,14 +38,8 @@ env -u DISPLAY "$program" --replay "$work/bad.replay" 2>"$work/bad.err" || rc=$?
 [ "$rc" = 2 ] || fail "a bad recording exits with $rc, not 2"
 [ "$(wc -l <"$work/bad.err")" = 1 ] && grep -q "version '9'" "$work/bad.err" || fail "not one clear line: $(cat "$work/bad.err")"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1280x800 xvfb || fail "Xvfb did not start"
+xvfb_pid=$xvfb_started_pid
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 unset TOLVENAR_STATS
 mkdir -p "$work/data/tolvenar"

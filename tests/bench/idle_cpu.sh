@@ -27,6 +27,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/xvfb.sh
+. "$root/tests/lib/xvfb.sh"
 build=${1:-$root/build}
 seconds=${IDLE_SECONDS:-30}
 runs=${RUNS:-5}
@@ -77,11 +79,8 @@ EOF
 
 names=("bare window" "game, no music" "game, our music" "game, a player's MIDI")
 
-Xvfb -displayfd 3 -screen 0 1280x1700x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "idle_cpu.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1280x1700 xvfb || { echo "idle_cpu.sh: Xvfb did not start" >&2; exit 1; }
+xvfb_pid=$xvfb_started_pid
 export SDL_AUDIODRIVER=dummy
 export TOLVENAR_STATS=1
 export XDG_DATA_HOME="$work/data"

@@ -12,6 +12,8 @@
 # (WINEPREFIX and DISPLAY, an Xvfb server without a window manager, set up
 # by run.sh)
 set -euo pipefail
+# shellcheck source=../lib/xvfb.sh
+. "$(dirname "$0")/../lib/xvfb.sh"
 
 program=$1
 headless_exe=$2
@@ -36,19 +38,6 @@ fail() {
 }
 step() { echo "== $*"; }
 win_path() { printf 'Z:%s' "${1//\//\\}"; }
-
-# Pixels that differ between two images, optionally in a region WxH+X+Y.
-differing() {
-  local a=$1 b=$2 region=${3:-}
-  if [ -n "$region" ]; then
-    /usr/bin/convert "$a" -crop "$region" +repage "$work/crop_a.png"
-    /usr/bin/convert "$b" -crop "$region" +repage "$work/crop_b.png"
-    a=$work/crop_a.png
-    b=$work/crop_b.png
-  fi
-  compare -metric AE "$a" "$b" null: 2>&1 || true
-}
-shoot() { import -window "$wid" "png24:$1"; }
 
 # Waits up to SECONDS for a region of the window to match a reference frame;
 # the last screenshot stays in OUT. Wine without a window manager may hold

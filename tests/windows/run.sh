@@ -11,6 +11,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# shellcheck source=../lib/xvfb.sh
+. "$here/../lib/xvfb.sh"
 linux_headless=$(realpath "$1")
 start=$(date +%s)
 
@@ -64,14 +66,8 @@ check package package_ok
 
 # One X server for every Wine run: Wine's desktop process starts with the
 # first program and keeps the display it found then.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1280x800 xvfb || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
+xvfb_pid=$xvfb_started_pid
 
 echo "---- Wine prefix"
 prefix_start=$(date +%s)
