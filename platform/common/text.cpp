@@ -159,10 +159,21 @@ inline uint32_t Darken(uint32_t pixel, uint32_t keep) {
     return scale(pixel >> 16 & 0xFF) << 16 | scale(pixel >> 8 & 0xFF) << 8 | scale(pixel & 0xFF);
 }
 
-// Glyph ink stays inside the cell rows [top, top + 30), as Windows clips to
-// the font's win ascent and descent.
+// The part of a glyph at (x, y) that BlendGlyph writes, for a cell at
+// cellTop: glyph ink stays inside the cell rows [top, top + 30), as Windows
+// clips to the font's win ascent and descent.
 void GlyphClip(const Canvas* canvas, const GlyphImage& g, int x, int y, int cellTop, int& rowFrom, int& rowTo,
-               int& colFrom, int& colTo);
+               int& colFrom, int& colTo) {
+    rowFrom = 0;
+    rowTo = g.height;
+    const int clipTop = cellTop > 0 ? cellTop : 0;
+    const int cellBottom = cellTop + TEXT_CELL_HEIGHT;
+    const int clipBottom = cellBottom < canvas->height ? cellBottom : canvas->height;
+    if (y + rowFrom < clipTop) rowFrom = clipTop - y;
+    if (y + rowTo > clipBottom) rowTo = clipBottom - y;
+    colFrom = x < 0 ? -x : 0;
+    colTo = x + g.width > canvas->width ? canvas->width - x : g.width;
+}
 
 void BlendGlyph(Canvas* canvas, const Glyph& glyph, int x, int y, int cellTop) {
     const GlyphImage& g = glyph.image;
@@ -178,20 +189,6 @@ void BlendGlyph(Canvas* canvas, const Glyph& glyph, int x, int y, int cellTop) {
             dst = a == 255 ? 0 : Darken(dst, 255 - a);
         }
     }
-}
-
-// The rows BlendGlyph may write for a glyph at (x, y) of a cell at cellTop.
-void GlyphClip(const Canvas* canvas, const GlyphImage& g, int x, int y, int cellTop, int& rowFrom, int& rowTo,
-               int& colFrom, int& colTo) {
-    rowFrom = 0;
-    rowTo = g.height;
-    const int clipTop = cellTop > 0 ? cellTop : 0;
-    const int cellBottom = cellTop + TEXT_CELL_HEIGHT;
-    const int clipBottom = cellBottom < canvas->height ? cellBottom : canvas->height;
-    if (y + rowFrom < clipTop) rowFrom = clipTop - y;
-    if (y + rowTo > clipBottom) rowTo = clipBottom - y;
-    colFrom = x < 0 ? -x : 0;
-    colTo = x + g.width > canvas->width ? canvas->width - x : g.width;
 }
 
 // Calls draw(glyph, x, y) for each glyph of the text with ink, where DrawTextAt puts it.

@@ -36,7 +36,7 @@ bool CopyFrameToSurface(const Canvas* frame, SDL_Surface* surface, const FramePl
         return false;
     }
     auto* pixels = static_cast<uint32_t*>(surface->pixels);
-    bool partial = ours && !changes.all && surface->userdata == frame;
+    const bool partial = ours && !changes.all && surface->userdata == frame;
     if (partial) {
         const int k = place.scale;
         for (int i = 0; i < changes.count; i++) {
@@ -45,12 +45,15 @@ bool CopyFrameToSurface(const Canvas* frame, SDL_Surface* surface, const FramePl
             const SDL_Rect out = Clipped(place.x + r.x * k, place.y + r.y * k, r.w * k, r.h * k, surface);
             if (out.w > 0 && out.h > 0) rects[count++] = out;
         }
-    } else if (ours) {
-        ScaleCopy(*frame, place, pixels, surface->w, surface->h, surface->pitch);
-        surface->userdata = const_cast<Canvas*>(frame);
     } else {
-        ConvertingCopy(frame, surface, place);
-        surface->userdata = nullptr;
+        if (ours) {
+            ScaleCopy(*frame, place, pixels, surface->w, surface->h, surface->pitch);
+        } else {
+            ConvertingCopy(frame, surface, place);
+        }
+        surface->userdata = ours ? const_cast<Canvas*>(frame) : nullptr;
+        rects[0] = Clipped(place.x, place.y, place.w, place.h, surface);
+        count = 1;
     }
     if (ours && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return partial;

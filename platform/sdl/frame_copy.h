@@ -14,7 +14,7 @@ struct SDL_Surface;
 // buffer's, canvas.h) gets only what changed since: the surface's userdata
 // says which canvas it holds, so anything else that writes into it, or moves
 // the frame in it, sets that to nullptr first. Fills rects[0..count) with
-// the areas of the surface written and returns true, or returns false when
-// the whole frame was copied.
+// the areas of the surface written (the frame's rectangle, clipped, when it
+// was copied whole); returns false when the whole frame was copied.
 bool CopyFrameToSurface(const Canvas* frame, SDL_Surface* surface, const FramePlace& place,
                         SDL_Rect rects[CANVAS_MAX_CHANGES], int& count);

@@ -53,17 +53,10 @@ void PresentFrame(const Canvas* frame) {
     }
     SDL_Rect rects[CANVAS_MAX_CHANGES];
     int count = 0;
-    const bool onlyChanges = CopyFrameToSurface(frame, surface, place, rects, count);
+    CopyFrameToSurface(frame, surface, place, rects, count);
     if (wholeWindow) {
         SDL_UpdateWindowSurface(window);
         wholeWindow = false;
-    } else if (!onlyChanges) {
-        SDL_Rect r{place.x, place.y, place.w, place.h};
-        if (r.x < 0) { r.w += r.x; r.x = 0; }
-        if (r.y < 0) { r.h += r.y; r.y = 0; }
-        if (r.x + r.w > surface->w) r.w = surface->w - r.x;
-        if (r.y + r.h > surface->h) r.h = surface->h - r.y;
-        SDL_UpdateWindowSurfaceRects(window, &r, 1);
     } else if (count > 0) {
         SDL_UpdateWindowSurfaceRects(window, rects, count);
     }
