@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds and starts the game: ./run.sh [--help | --version]
 set -euo pipefail
 cd "$(dirname "$0")"

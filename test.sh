@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test: a release build, then the same tests
 # under the address and undefined-behaviour sanitizers.
 set -euo pipefail

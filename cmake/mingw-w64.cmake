@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows programs on Linux with Debian's mingw-w64 (the
 # posix-threads flavour, whose libstdc++ has std::thread and friends):
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys, the four hold timers that move and aim the cannon, and firing.
 #include "game.h"
 

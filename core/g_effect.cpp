@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Explosions: a fireball where a vehicle was destroyed, a dark burst where a
 // ball hit the ground. They only decorate; nothing in the game reads them.
 #include "game.h"

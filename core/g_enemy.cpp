@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vehicles: drawn, then driven one step; one that gets across costs a life,
 // and the last life lost ends the game.
 #include <cstdio>

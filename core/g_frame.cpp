@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame: the scene, the cannon with its aiming lines, the text display,
 // then the three passes that draw and move everything on the field.
 #include <cstdio>

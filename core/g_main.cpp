@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's life in the program: window creation, timer expiries, and the
 // end of the program.
 #include "game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Only IEEE double additions, multiplications and divisions (built with
 // -ffp-contract=off, so no fused multiply-add) and integer arithmetic: every
 // machine computes the same bits. Results are worked out in double-double,

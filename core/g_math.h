@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sine, cosine and power for flight paths and stage bands. The C libraries of
 // Linux, Windows and the browser differ in the last bit of these, and a
 // truncated flight step or band limit can flip on that bit; ours give the

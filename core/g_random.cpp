@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's random generator: state = state * 214013 + 2531011, result the
 // 15 bits above the low 16. The same numbers on every platform, so a seed
 // replays a game exactly. Only the spawner draws from it.

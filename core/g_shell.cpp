@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cannonballs: each tick a ball in flight is drawn and moved along its arc;
 // a ball found below the ground line lands, hits at most one vehicle and goes.
 #include <cstdint>

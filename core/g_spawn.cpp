@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spawner: one vehicle per expiry of the spawn timer, side, type and
 // speed drawn at random in that order.
 #include "game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stages: the score falls into geometric bands [20^(a/10+1.9), 20^(a/10+2));
 // band a is stage a + 1, and each stage shortens the spawn period by 300 ms.
 #include <cstdint>

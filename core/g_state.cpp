@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one GameState, the three pools, and the start of a game.
 #include "game.h"
 

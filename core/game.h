@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's state: one GameState and three fixed pools, in static storage for
 // the whole run, plus the constants and the operations that work on them.
 #pragma once

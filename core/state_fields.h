@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fields of the game's records, listed once. game.h declares GameState,
 // Enemy, Shell and Effect from these lists, and the headless driver's state
 // and `set` tables and the state digest are made from them, so a field added

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs first when installing: notes which of the folders in TOLVENAR_FOLDERS
 # (and their parents) do not exist yet, and so will be made by this install,
 # beside the install manifest for the uninstall target. Paths are kept

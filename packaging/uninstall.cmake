@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Removes the files listed in MANIFEST (written by the last install from this
 # build tree), then the folders that install made (FOLDER_RECORD), deepest
 # first, each only if it is empty, and last the two records. DESTDIR must be what it was for the

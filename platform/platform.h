@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the game core asks of the machine it runs on, and how a
 // machine drives the game. The core includes this header and no other part of
 // the platform. A backend is one folder (headless/, sdl/, windows/, web/)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes one resource file as a C++ array:
 #   cmake -DIN=file -DOUT=out.cpp -DID=101 -P embed.cmake
 # A string literal of \x escapes compiles many times faster than a list of numbers.

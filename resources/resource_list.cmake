@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads resource_list.h, the one list of the pictures and sounds, into
 #   TOLVENAR_RESOURCE_IDS          every resource id, in order
 #   TOLVENAR_RESOURCE_FILE_<id>    its file under resources/

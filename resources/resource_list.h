@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every picture and sound built into the program, in slot order. This is the
 // one list: the game's slot names, the embedded data, the Windows resource
 // script, the art generator's catalogue and the export check all come from it.

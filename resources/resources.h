@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures and sounds built into the program, numbered from the one list
 // in resource_list.h: picture slot i is resource id FIRST_BITMAP_ID + i, and
 // SPR_<name> is its slot; WAVE_<name> is a sound's resource id.

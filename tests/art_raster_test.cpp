@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprite edge rule of the art generator: a pixel is opaque when at least
 // half of it is covered, and its colour comes from the covered part only, so
 // no edge pixel is ever tinted by the transparent red.

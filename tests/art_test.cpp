@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures as the game loads them: sizes, the red key, mirror pairs, and
 // where each picture sits in its box (the draw offsets and hit spans rely on it).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The effect sounds and the music: the waves built into the game, BGM.mid,
 # the score reader and MIDI writer, and that the generators reproduce the
 # committed files byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BGM.mid and the MIDI writer, read back with an independent reader of
 // standard MIDI files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed sounds and music are exactly what the generators make from
 // their sources, so nobody edits a generated file by hand or forgets to
 // regenerate it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The score reader: what each piece of notation turns into, how sections are
 // put together by the form, and the mistakes it reports.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two effect sounds as the game carries them: exact wave layout, and
 // levels that neither clip, sit off centre, nor click at the end.
 #include <gtest/gtest.h>

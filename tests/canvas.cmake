@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The software canvas, text and PNG frames; the font-less run; and the blit
 # benchmark with its pixel check.
 add_executable(tolvenar_canvas_tests canvas_test.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver's picture and sound exports: `frame PATH`, `sprite SLOT PATH`
 // and `wave ID PATH`.
 #include <gtest/gtest.h>

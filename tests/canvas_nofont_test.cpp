@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Without any usable font the game still runs: texts are not drawn, and one
 // line on standard error says why, however often text is asked for. Run with
 // FONTCONFIG_FILE pointing at a configuration that lists no fonts.

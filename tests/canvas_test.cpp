@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software canvas: sprites with the red key, opaque pictures, lines,
 // restoring the background, BMP decoding, text and PNG frames. Each drawing
 // routine is compared against a plain pixel-by-pixel version of its contract.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a backend's clock becomes steps of the timer table: a step at each
 // base-period boundary, sleeps that never wake early, and one merged step
 // after a stall.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys, hold timers, firing and starting a game, played through tolvenar-headless.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The desktop program: its display-free logic as unit tests, and the real
 # program played under Xvfb from outside (label "desktop").
 if(TARGET tolvenar)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks an X window to close, as a window manager's close button does
 // (WM_DELETE_WINDOW); Xvfb has no window manager to do it for the tests.
 #include <X11/Xlib.h>

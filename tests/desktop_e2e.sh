@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays the real desktop program under Xvfb and checks from outside what a
 # player would see and hear: the window and its icon, the first frame
 # (against the frame the headless driver renders for the same state), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop loop's display-free part: which keys reach the game, which the
 // program keeps for itself, where a press goes, and the command line.
 #include <gtest/gtest.h>

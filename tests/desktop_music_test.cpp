@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the desktop program looks for its music and soundfont.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notice box: how it is dismissed and where its parts sit.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gamepads as the keyboard: which keys the controls make, the held fire
 // button's repeats counted in clock steps, a pad pulled out letting go, and
 // the same through SDL itself with a virtual controller.

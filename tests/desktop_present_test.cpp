@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The copy of a frame into the window's surface, without a display: after
 // every copy the surface shows the frame at its place and scale, whether only
 // the changes were copied or, when the surface holds something else,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Records a game played in the real desktop program under Xvfb (xdotool
 # keys), plays it back with the headless driver (the digest matches) and in
 # the window at four times the speed (the last frame is the driver's, the

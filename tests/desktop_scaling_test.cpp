@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing the frame larger: the window's opening size on real screen sizes
 // and densities, where the frame sits in a window, and the stretching copy.
 #include <gtest/gtest.h>

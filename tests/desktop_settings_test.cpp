@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // settings.ini: what the game writes reads back the same, a hand-edited file
 // is read leniently, and a bad or unreadable one gives the defaults and says why.
 #include <gtest/gtest.h>

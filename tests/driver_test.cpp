@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script interface of tolvenar-headless: its errors and its repeatability.
 #include <gtest/gtest.h>
 

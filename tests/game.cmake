@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The game's own tests: the timer table, the score store and its keeper, and
 # the game played in-process and through tolvenar-headless.
 add_executable(tolvenar_game_tests

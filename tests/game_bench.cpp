@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one frame of the game costs, on a typical field (4 vehicles, 3 balls,
 // 2 explosions) and on the busiest the pools allow (200 of each):
 //

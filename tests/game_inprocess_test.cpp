@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game run in-process on the headless backend: long randomized play that
 // must keep every invariant, and ticks that must not touch the heap.
 #include <gtest/gtest.h>

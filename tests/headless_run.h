@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs tolvenar-headless on a script and collects what it prints.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The application icon: the generator's output is committed, and the .ico
 # must carry the very pixels of the PNGs.
 add_executable(icons_test "${CMAKE_CURRENT_LIST_DIR}/icons_test.cpp")

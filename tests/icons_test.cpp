@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed icons as a desktop or Windows will read them: every PNG is
 // RGBA of the size in its name with a see-through corner, and the .ico holds
 // the same pixels in the layout Windows expects.

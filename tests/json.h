@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small JSON reader for the tests: enough for what tolvenar-headless prints.
 #pragma once
 

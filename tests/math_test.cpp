@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sin, Cos and Pow: glibc's exact bits for every value the game computes in
 // play, the nearest double where C libraries disagree, and C's special cases.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music file check: damaged files are refused with the reason, sound
 // ones pass, and the files FluidSynth would spin on are kept from it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing and shipping: the desktop entry and the metainfo validated, the
 # Debian package built and its programs run from an unpacked tree, an install
 # into a temporary prefix taken away again by the uninstall target. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game loop played through tolvenar-headless: flight, hits, explosions,
 // stages, the spawner, escapes and game over.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings made and played back by tolvenar-headless: the round trip, a
 // recording cut off, bad files, a changed rule against the golden replays,
 // and the digest's reach over the whole state.

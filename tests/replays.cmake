@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The golden replays (tests/replays/, made by make.sh with bot.py): each is
 # played back by the headless driver and must end in the recorded state.
 file(GLOB golden_replays CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/replays/*.replay")

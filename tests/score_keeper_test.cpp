@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeping a reached high score on disk during play: when the saves happen,
 // and that a slow one never holds up the game's loop.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score file: reading like the classic profile functions, saving
 // without ever losing or lowering a stored score.
 #include <gtest/gtest.h>

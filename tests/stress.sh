@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A quick stress run of the score store and the headless driver, run by hand
 # (it is not part of ctest): kill -9 in the middle of saves, games saving at
 # once, the score file's link swapped during saves, links planted where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared timer table: order, merging after a stall, restarting, clamping.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shared pieces the browser build stands on, tested natively: the
 # driver's number text made without std::to_chars, the score kept as text,
 # and the glyph atlas. The browser tests themselves run from tests/web/run.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser version into build-web/site (and the test driver into
 # build-web/driver): first the native build's glyph atlas, then Emscripten.
 #   tools/build-web.sh [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]

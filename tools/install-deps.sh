@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages Tolvenar needs, by purpose:
 #
 #   tools/install-deps.sh [PURPOSE...]

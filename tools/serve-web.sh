@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Serves the browser version on 127.0.0.1 and prints its address.
 #   tools/serve-web.sh [PORT [FOLDER]]     (defaults: 8080, build-web/site)
 set -euo pipefail

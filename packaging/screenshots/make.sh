@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes the screenshots of the README and the AppStream metainfo from the
 # game's own frames, played by the headless driver with a fixed seed, so the
 # same build gives the same pictures:

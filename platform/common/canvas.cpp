@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our own blitter. Sprites are split once, at load, into runs of opaque
 // pixels, indexed by row, so drawing one copies only what shows and never
 // looks at a key pixel. The back buffer keeps track of what was drawn on it

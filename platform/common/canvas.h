@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software canvas shared by every backend: a 32-bit back buffer and
 // pictures converted once at load into a form that draws quickly.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game_clock.h"
 
 #include "game.h"

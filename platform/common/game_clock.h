@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How every backend drives the game from its clock (real or virtual): one
 // step of the timer table per base period of 1/64 s, several periods that
 // passed at once (a stall, a hidden tab) merged into one step, key input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display font's glyphs rasterised ahead of time into one small file, for
 // a system that has no font to draw from (the browser). The desktop's own
 // glyph source fills it at build time, so the pixels are the desktop's.

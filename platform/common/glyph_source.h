@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the display font's glyphs come from: FreeType with fontconfig on
 // Linux, GDI on Windows, a prepared atlas in the browser. The shared text code
 // (text.cpp) caches what it gets and does all the drawing.

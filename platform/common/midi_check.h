@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a file is a Standard MIDI File that can be read from end to end.
 // Synthesisers handed a damaged file can spin forever on it, so the music is
 // checked here, on the bytes that will be played, before any of them sees it.

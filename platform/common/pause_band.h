@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The band that says the game is paused: a lightened strip across the frame
 // with two lines of text, in the manner of the game's own prompts. It is
 // drawn on a copy of the frame, never into the game's back buffer.

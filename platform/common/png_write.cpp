@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG writing with stb_image_write, which builds for every target we have
 // (libpng does not come for Windows or the browser here).
 #include "png_write.h"

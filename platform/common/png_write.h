@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Canvas pictures as PNG files: 8-bit RGB, no time or text chunks, so the
 // same pixels always give the same bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays: a game recorded as the seed, the high score it started from, every
 // input the core received and the steps of the clock, and played back exactly.
 // The file is text, one event per line, written as the game goes:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing the 953 x 390 frame larger: only ever at whole-number multiples,
 // centred on black, so every pixel of the game stays a crisp square. The
 // canvas itself never changes size; the stretch happens once per shown frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps a high score the player has reached on disk within about a second,
 // not only at game over and when the window closes, so that it survives the
 // program being killed or losing its display. A backend's loop calls it after

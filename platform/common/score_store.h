@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The best score on disk: "HighScore.ini", section "HighScore", key "Score",
 // a plain decimal integer, in the user's data folder. The file may be plain
 // bytes (ASCII, UTF-8) or UTF-16 with a byte-order mark, as Windows' profile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's settings that stay between runs: "settings.ini" in the
 // user's configuration folder (UserConfigFolder()). The game rewrites the
 // whole file when a setting changes; a hand-edited file is read leniently.

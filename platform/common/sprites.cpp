@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures are decoded once, at start-up, from the bitmaps built into the program.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole state of a game as a list of named values in one fixed order:
 // the GameState fields, the notice, the random generator, all 600 pool
 // records, and for each timer whether it is armed, its period and when it is

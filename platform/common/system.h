@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the shared platform code asks of the operating system, and nothing
 // more: where the player's files live, the program's own folder, and the
 // files of the score store with their lock and atomic replacement. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display text, drawn by our own code on every platform: glyphs come
 // from the system's font once each (glyph_source.h) and are kept as coverage
 // bytes, so drawing a known text does no font work and allocates nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display font's measures, for backends that lay out texts of their own
 // (the desktop notice box). Drawing itself is DrawText/PrepareText in platform.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timer table every backend drives from its clock (real or virtual).
 // Time advances in base periods of exactly 1/64 s. A timer whose period is
 // shorter than that fires once per base period; a longer one fires in the

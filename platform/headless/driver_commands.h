@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script commands of tolvenar-headless, one line at a time.
 #pragma once
 

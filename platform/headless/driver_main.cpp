@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar-headless: plays the game from a script of key presses and clock
 // ticks, and prints its state and what it did. Scenario tests and bug reports
 // are written against this interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings in the headless driver: played back and checked, or turned into
 // a script of the driver's own commands.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform services for the headless backend.
 #include <cstdio>
 #include <ctime>

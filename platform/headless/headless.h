@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend: the game on a virtual clock, with no window and no
 // sound device. What would be seen or heard is recorded as events instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Doubles as the driver prints and reads them: the shortest text that reads
 // back as the same double (std::to_chars), and std::from_chars' syntax. The
 // browser's C++ library has neither for floating point, so the same output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's settings on the desktop: read once at start, written a
 // moment after a change (and at exit) through an atomic replacement.
 #include <cstdio>

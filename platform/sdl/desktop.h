@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop backend's own pieces, shared between its files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a frame reaches a surface of the window's size and pixel format: the
 // window surface in the program, a stand-in for it in the tests and
 // benchmarks.

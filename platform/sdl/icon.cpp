@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's icon: the cannon drawn by our art tools (resources/icons),
 // built into the program as PNG bytes and decoded once at start.
 #include <SDL.h>

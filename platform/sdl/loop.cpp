@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loop: the game clock stepped from the real clock once per base period,
 // sleeping in between, with input handled as it arrives. Every key press,
 // from the keyboard or made by a gamepad, goes through HandleKey(): the

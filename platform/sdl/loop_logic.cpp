@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "loop_logic.h"
 
 #include "game.h"

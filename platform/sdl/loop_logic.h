@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of the desktop loop that needs no display: which key the game
 // sees, which keys the desktop program keeps for itself, and where a press goes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar: the game in a window of its own, with sound and music.
 #include <SDL.h>
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "music_files.h"
 
 #include <unistd.h>

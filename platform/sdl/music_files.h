@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the music and the soundfont are looked for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game-over notice: a modal box drawn into the window over the game-over
 // frame, with its caption, its text and an OK button.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notice box's layout and how it is dismissed, apart from any display.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program's command line, in one table: parsing, and the help
 // text made from the same table, so every option is listed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pad_logic.h"
 
 #include <SDL_error.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gamepads played as the keyboard: every controller event becomes the key
 // events a player would make with the keys (the D-pad and the left stick
 // are the arrows, the south button Space, Start Enter, Back Pause), so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watching a recording in the window: the recording's own inputs drive the
 // game, at the speed the viewer chooses; the viewer's game keys do nothing.
 // F or Tab switches between normal speed and four times; Space or P pauses.

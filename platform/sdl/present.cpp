@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame reaches the window through the window surface (X shared memory):
 // our own nearest-neighbour copy enlarges it to the largest whole-number
 // scale the window holds, and of a frame already shown only what changed

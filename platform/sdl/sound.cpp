@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Effect sounds and background music through SDL2_mixer. Without an audio
 // device, music file or soundfont the game carries on silently, after one
 // line on standard error saying why. Our own BGM.mid is streamed from its

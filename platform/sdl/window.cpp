@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window: its opening size, full screen, and the size the player gives
 // it, which is kept for the next run.
 #include <SDL.h>

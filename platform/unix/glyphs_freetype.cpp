@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display font on Linux: the serif face UnGungseo (or any font with
 // Hangul) found through fontconfig and rasterised by FreeType.
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's part on Linux and other Unix systems.
 #include "system.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless driver built for the browser, for the tests: runs a whole
 // script as tolvenar-headless would and prints the same bytes (standard
 // output and error reach the page's print and printErr).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display font in the browser: the desktop's glyphs, rasterised at build
 // time into an atlas that is built into the program (tools/glyphs).
 #include <cstdio>

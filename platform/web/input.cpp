@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys and the notice. Presses reach the game with their auto-repeats, as on
 // the desktop; while the notice is open they go to it instead, and releases
 // still reach the game. Losing focus releases every held key, so none sticks.

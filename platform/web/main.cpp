@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar in the browser: the same game and canvas as the desktop, stepped
 // from the browser's animation callback.
 #include <emscripten.h>

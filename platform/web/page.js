@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the game: the canvas at the largest whole-number scale
 // that fits, the full-screen button, the notice box, sound through Web Audio
 // and the best score in localStorage. The game calls in through

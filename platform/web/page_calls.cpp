@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every call from the game into the page (page.js, window.tolvenarPage).
 #include <emscripten.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform services the game asks for, in the browser.
 #include <ctime>
 

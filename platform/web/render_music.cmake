@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Renders the music for the page at build time, as the desktop plays it:
 # BGM.mid through FluidSynth with the TimGM6mb soundfont at the desktop's
 # music gain, then Ogg Vorbis. music.json records the rendered length in

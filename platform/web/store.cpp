@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The best score in the browser's localStorage, as the same INI text the
 // desktop keeps in its file, never lowered.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's part in the browser. The player's files do not
 // exist here (the high score lives in localStorage, see store.cpp), so there
 // is no user data folder; what the shared score store is handed still works,

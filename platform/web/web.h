@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser backend's own pieces, shared between its files. The page
 // around the canvas (page.js) does the DOM, Web Audio and localStorage work;
 // page_calls.cpp is the one place that calls into it.

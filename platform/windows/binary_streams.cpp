@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into tolvenar-headless.exe: standard input and output in binary
 // mode from the start, so that the driver prints the same bytes as on Linux.
 #include <fcntl.h>

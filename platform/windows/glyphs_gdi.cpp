@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display font on Windows: the serif face UnGungseo, else GungSuh, else
 // another face with Hangul, rasterised by GDI into grey levels. GDI quietly
 // substitutes a face it does not have, so what it selected is checked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures and sounds are the program's own resources (the generated
 // tolvenar.rc): pictures as BITMAP resources, sounds as WAVE resources. A
 // BITMAP resource is its file without the 14-byte file header, so the header

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's part on Windows. Paths are UTF-8 in the shared code
 // and UTF-16 here, so folders with any name work on any system locale.
 #include "system.h"

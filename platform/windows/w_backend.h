@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of tolvenar.exe that its files share: the window, the clock, the
 // notice, sound and music, and where messages go.
 #pragma once

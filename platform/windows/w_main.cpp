@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar.exe: the game in a window of its own, with sound and music.
 #include <windows.h>
 #include <io.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound: the two effects played from the program's own WAVE resources, and
 // the music, BGM.mid, played by the system's MIDI sequencer and started again
 // each time it ends. Without a sound device, a MIDI device or the file the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window "Tolvenar": a fixed frame around a 953 x 390 client area that
 // shows the back buffer. The game's clock is the performance counter. The
 // message loop steps it and sleeps until the next base period is due; a

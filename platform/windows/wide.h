@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8, the game's own text, to and from the UTF-16 of the Windows (W)
 // functions, and the system's words for an error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare SDL2 program that shows a 953 x 390 frame 64 times a second the way
 // the game does (the window surface, no OpenGL; the same clock, woken by
 // SDL_WaitEventTimeout), for tests/bench/idle_cpu.sh to hold the game's CPU

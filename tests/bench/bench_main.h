@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of the benchmark programs: --count=WHAT --frames=N runs
 // WHAT's frames once for callgrind.sh to count; anything else goes to
 // Google Benchmark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worst frame the game can draw: background, ground and 600 keyed sprites
 // (200 vehicles, 200 balls, 200 fireballs, some across the edges), composed
 // three ways: our run blitter, SDL2's RLE colour-key blit of 32-bit surfaces,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions per frame, counted by callgrind: the typical play frame (the
 # core's frame, then the present step) and the worst frame with 600 objects
 # against SDL2's RLE colour-key composition of the same sprites.

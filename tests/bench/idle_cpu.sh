@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop program's idle cost against a bare SDL2 window: builds the bare
 # program (tests/bench/bare_window.cpp: a 953 x 390 frame shown 64 times a
 # second through the window surface, no OpenGL), then runs it and the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What it costs to show the 953 x 390 frame enlarged in a window, four ways:
 //   ours       our nearest-neighbour copy into the window surface (X shared
 //              memory), then an update of the frame's rectangle only

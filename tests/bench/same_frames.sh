@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The same frames, byte for byte, from two builds of the headless driver: a
 # long fixed game (the play of tests/windows/long_play.awk with one life at
 # each start, so that it ends and restarts) stepped one tick at a time, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the tests that look at a window share; sourced, not run. They set
 # $work (their scratch folder) first, and $wid before shoot.
 

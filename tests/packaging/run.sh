@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks Tolvenar as a user gets it: validates the desktop entry and the
 # metainfo, builds the Debian package, unpacks it into a throw-away root and
 # plays it from there (the music found relative to the program), then

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A simple player for the golden replays: it plays Tolvenar through
 tolvenar-headless, reading the state as it goes, and the driver records the
 game. It keeps the cannon where it stands, picks the vehicle closest to getting

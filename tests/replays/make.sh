@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Records the golden replays again by playing them with bot.py through the
 # headless driver. Run it after a deliberate change to the rules or the
 # timing, and commit the new recordings with that change.

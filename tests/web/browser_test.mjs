@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser version in headless Chromium, against the files served on
 // 127.0.0.1: the page, its keys, notice, sound and storage, and the
 // headless driver built for the browser against the native one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph atlas that carries the desktop's text into the browser build.
 #include <gtest/gtest.h>
 

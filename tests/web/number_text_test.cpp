@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's driver prints doubles with printf and strtod; they must come
 // out as std::to_chars prints them natively, byte for byte.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The browser tests: builds the web version (tools/build-web.sh), installs
 # puppeteer-core from the lock file, and runs tests/web/browser_test.mjs in
 # headless Chromium against the files served on 127.0.0.1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store kept as text (the browser's localStorage): the rewrite that the
 // file store also uses, on the cases a browser meets.
 #include <gtest/gtest.h>

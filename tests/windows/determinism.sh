@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The same game on both systems: every scenario script, with its seed, run
 # through the Linux driver and through tolvenar-headless.exe under Wine must
 # print the same bytes (state, events). Then the pictures and sounds the

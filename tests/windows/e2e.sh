@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays tolvenar.exe under Wine on an X server and checks from outside what a
 # player would see: the window and its fixed 953 x 390 client area, the
 # first frame (against the frames both drivers render), the cannon moving,

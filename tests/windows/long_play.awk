@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes a long, random-looking but fixed script of play for the driver:
 # keys pressed and released at random, shots, restarts, ticks of random
 # length, and the state now and then. Its own generator (a 32-bit linear

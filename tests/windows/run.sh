@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows part of ./test.sh: installs mingw-w64 and Wine, cross-builds
 # tolvenar.exe, tolvenar-headless.exe and the zip package, makes a Wine
 # prefix of its own in a temporary folder, and runs the Windows tests there:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The high score through the Windows file functions: tolvenar-headless.exe
 # under Wine saves at `close` into a folder prepared for each case, and the
 # file must then read as expected (folders made, the file replaced whole with

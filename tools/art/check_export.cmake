@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the art generator into a scratch folder and checks that it writes
 # exactly the committed bitmaps, byte for byte.
 #   cmake -DTOOL=... -DEXPECTED=resources/bitmaps -DOUT=scratch -DCOUNT=n -P check_export.cmake

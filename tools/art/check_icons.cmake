@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the icon generator into a scratch folder and checks that it writes
 # exactly the committed icons, byte for byte.
 #   cmake -DTOOL=... -DEXPECTED=resources/icons -DOUT=scratch -P check_icons.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backdrop: a hazy sepia city under a pale sky. Far blocks fade into
 // the haze; nearer ones are darker, with windows, tanks and chimneys. The top
 // of the sky stays light and calm, since the score and prompts are written on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cannonball: a dark iron sphere 19 pixels across, centred in the box,
 // with a short fuse whose spark goes round it as the ball spins.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Explosions: the fireball where a vehicle was destroyed (three growing
 // sizes standing on the bottom of the box) and the small dark burst where a
 // ball hits the ground (two frames, centred).

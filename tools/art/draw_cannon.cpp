@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's cannon, facing left: a short grey gun on a wooden carriage
 // with two wheels. The game draws the long barrel itself as a line from the
 // muzzle at (1, 7), so the gun's mouth sits exactly there.

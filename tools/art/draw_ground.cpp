@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ground strip: old riveted steel plates, corroded and pitted, with
 // rust bleeding from the seams and rivets.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LIFE picture: a red rounded square with the white word LIFE on pure blue.
 #include "palette.h"
 #include "pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The armoured enemy vehicles, facing left: two tanks, the walker, the low
 // tracked carrier, the missile launcher and the hover tank.
 #include <cmath>

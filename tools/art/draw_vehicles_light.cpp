@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lighter enemy vehicles, facing left: the spiked buggy, the siege cart,
 // the ballista cart, the rocket sled and the single-wheel machine.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon's drawing. The full design lives on a 256-unit square: on a
 // rounded tile of the game's hazy sky the cannon faces right with its barrel
 // raised 30 degrees, its wheel on a strip of the steel ground, and a ball

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application icon: the cannon with its barrel raised, a ball in flight
 // and a strip of ground. The icon is kept as a list of simple shapes so that
 // the same description gives every PNG size and the SVG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon's file formats: RGBA PNG and the Windows .ico container.
 #include <png.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar-icon ICONDIR
 // Draws the application icon and writes tolvenar-SIZE.png for every size,
 // tolvenar.svg and tolvenar.ico. Two runs give the same bytes.

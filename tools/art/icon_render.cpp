@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the icon's shape list into pixels (through the art tools' Sketch) and
 // into SVG elements. Each shape kind maps onto one SVG element with the same
 // geometry, so the two agree up to antialiasing.

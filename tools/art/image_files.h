@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing finished pictures: 24-bit BMP for the game, PNG for looking at them.
 #pragma once
 

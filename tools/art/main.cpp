@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar-art OUTDIR [--preview DIR]
 // Draws the game's 36 pictures and writes them as the BMP files the game
 // embeds. The output depends on nothing but this code: two runs give the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded value noise for texture: pure functions of their arguments, so the
 // pictures come out the same on every run.
 #pragma once

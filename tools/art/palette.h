@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours shared by several pictures. None of them is the key red.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's pictures, by slot (resource id - FIRST_BITMAP_ID). Each Draw function is
 // the editable source of one picture; the right-facing sprites are made by
 // mirroring, never drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures for looking at the art, not shipped: a contact sheet of every
 // picture at 4x and a mock scene of the field at 1x and 2x.
 #pragma once

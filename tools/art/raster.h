@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing primitives for the game's pictures. A Sketch is painted at a few
 // subsamples per pixel; Resolve() turns it into pixels. Sprites get a hard
 // silhouette (a pixel is opaque when at least half of it is covered) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vehicle_parts.h"
 
 #include <cmath>

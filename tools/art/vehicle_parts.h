@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parts shared by the enemy vehicles, all drawn facing left.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The enemy vehicles, one function per type, all facing left.
 #pragma once
 

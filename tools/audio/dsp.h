@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building blocks for the sound effects. Everything here uses only IEEE
 // additions, multiplications and divisions (no libm transcendental calls), so
 // the generated waves come out bit-identical on every machine and C library.

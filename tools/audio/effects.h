@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two effect sounds: the cannon firing (wave 137) and a ball landing
 // (wave 138). Each is synthesised from a fixed seed, so it never changes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cannon shot: a bright crack, a low boom that drops in pitch, a burst of
 // blast noise closing down from hiss to roar, a long rumble, and two late
 // reflections off the buildings that spread it across the stereo field.

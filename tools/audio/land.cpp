@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A ball landing: a heavy low thump with a muffled crunch of earth, then the
 // debris coming down: crackles, pebbles and a few bigger clods, and a
 // trickle of dirt that thins out, each piece placed somewhere in the stereo field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard MIDI file writer: format 1, PPQ ticks per quarter note. Track 0
 // carries the title, time and key signatures, tempo and section markers;
 // each part follows with its name, program, volume, pan and reverb, then its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar-midigen SCORE OUT.mid: writes the music described by a text score.
 #include <cstdio>
 #include <fstream>

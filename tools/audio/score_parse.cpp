@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the text score into a Song. The notation is documented at the top of
 // resources/music/bgm.score; every mistake is reported with its line number.
 #include <algorithm>

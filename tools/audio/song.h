@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A piece of music as the MIDI writer sees it: tracks of timed notes on a
 // grid of PPQ ticks per quarter note, read from a text score.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's wave format: RIFF WAVE, extensible "fmt " chunk, 2 channels,
 // 44100 Hz, 24-bit PCM, a "fact" chunk with the frame count, then "data".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar-wavegen OUTDIR: writes fire.wav (wave 137) and land.wav (wave 138).
 #include <cstdio>
 #include <string>

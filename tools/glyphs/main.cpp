@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvenar-glyph-atlas OUT: rasterises, with this system's own glyph source,
 // every glyph the game can draw (the printable ASCII range, which covers the
 // numbers, and every code point of the game's texts) into an atlas file for
