@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,18 @@ std::string Listing(const std::string& dir) {
     while (std::fgets(buf, sizeof buf, p) != nullptr) names += buf;
     pclose(p);
     return names;
+}
+
+// UTF-16 bytes of `text`, with its byte-order mark.
+std::string Utf16(const std::u16string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : text) {
+        const char lo = static_cast<char>(u & 0xFF);
+        const char hi = static_cast<char>(u >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    }
+    return out;
 }
 
 TEST(Settings, WhatIsWrittenReadsBackTheSame) {
@@ -131,6 +145,177 @@ TEST(Settings, EachBadLineIsToldAndKeepsItsDefault) {
             for (char ch : problems[i]) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "one printable line: " << problems[i];
         }
     }
+}
+
+// A save rewrites the values it owns and nothing else: comments, keys and
+// sections of a later version stay where they were.
+TEST(Settings, ASaveKeepsEveryLineItDoesNotOwn) {
+    Settings changed;
+    changed.scale = 3;
+    changed.music = false;
+    changed.volume = 7;
+    Settings sized;
+    sized.windowW = 1200;
+    sized.windowH = 500;
+    sized.fullScreen = true;
+    const struct {
+        const char* before;
+        Settings settings;
+        const char* after;
+    } cases[] = {
+        {"# mine\n[Window]\n scale = 2\nColour=green\n; the sound\n[Sound]\nVolume=42\n[Later]\nThing=1\n", changed,
+         "# mine\n[Window]\n scale = 3\nColour=green\nFullScreen=no\n; the sound\n[Sound]\nVolume=7\nMusic=off\n"
+         "Effects=on\n[Later]\nThing=1\n"},
+        // Its own line endings, a last line without one, a value that already
+        // says the same in other words, and a size no longer kept.
+        {"[WINDOW]\r\nWidth=900\r\nHeight=400\r\nFullScreen=true\r\nScale=auto\r\n[sound]\r\nMusic=1\r\nEffects=on\r\nVolume=10",
+         [] { Settings s; s.fullScreen = true; return s; }(),
+         "[WINDOW]\r\nFullScreen=true\r\nScale=auto\r\n[sound]\r\nMusic=1\r\nEffects=on\r\nVolume=10"},
+        {"[Window]\nScale=auto\n", sized,
+         "[Window]\nScale=auto\nWidth=1200\nHeight=500\nFullScreen=yes\n[Sound]\nMusic=on\nEffects=on\nVolume=10\n"},
+        // None of our sections, and no ending on the last line.
+        {"[Other]\nk=v", Settings{},
+         "[Other]\nk=v\n[Window]\nScale=auto\nFullScreen=no\n[Sound]\nMusic=on\nEffects=on\nVolume=10\n"},
+        // A key before any section is not ours; a section twice gets the value in both.
+        {"Volume=3\n[Sound]\nVolume=1\n[Sound]\nVolume=2\n[Window\nScale=4\n", changed,
+         "Volume=3\n[Sound]\nVolume=7\nMusic=off\nEffects=on\n[Sound]\nVolume=7\n[Window\nScale=4\n"
+         "[Window]\nScale=3\nFullScreen=no\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const std::string after = SettingsTextWith(c.before, c.settings, "\r\n");
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(ParseSettings(after, nullptr), c.settings);
+        EXPECT_EQ(SettingsTextWith(after, c.settings, "\r\n"), after);
+    }
+    // A new file ends every line as the system does.
+    const std::string fresh = SettingsTextWith("", Settings{}, "\r\n");
+    size_t lf = 0, crlf = 0;
+    for (size_t i = 0; i < fresh.size(); i++) {
+        lf += fresh[i] == '\n';
+        crlf += fresh[i] == '\n' && i > 0 && fresh[i - 1] == '\r';
+    }
+    EXPECT_EQ(crlf, lf) << fresh;
+    EXPECT_EQ(ParseSettings(fresh, nullptr), Settings{});
+}
+
+// As HighScore.ini: Windows' editors write UTF-16 or a byte-order mark.
+TEST(Settings, AFileInUtf16OrWithAByteOrderMarkIsReadAndWrittenInItsEncoding) {
+    const std::u16string before = u"[Sound]\r\nVolume=3\r\n; 음량 \U0001F50A\r\n";
+    const std::u16string after = u"[Sound]\r\nVolume=4\r\nMusic=on\r\nEffects=on\r\n; 음량 \U0001F50A\r\n"
+                                 u"[Window]\r\nScale=auto\r\nFullScreen=no\r\n";
+    const struct {
+        const char* name;
+        std::string before, after;
+    } cases[] = {
+        {"UTF-16LE", Utf16(before, true), Utf16(after, true)},
+        {"UTF-16BE", Utf16(before, false), Utf16(after, false)},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF[Sound]\nVolume=3\n",
+         "\xEF\xBB\xBF[Sound]\nVolume=4\nMusic=on\nEffects=on\n[Window]\nScale=auto\nFullScreen=no\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.path + "/settings.ini", c.before);
+        std::vector<std::string> problems;
+        Settings s = ReadSettingsFile(dir.path, &problems);
+        EXPECT_EQ(s.volume, 3);
+        EXPECT_TRUE(problems.empty()) << problems[0];
+        s.volume = 4;
+        std::string error;
+        ASSERT_TRUE(WriteSettingsFile(dir.path, s, &error)) << error;
+        EXPECT_TRUE(ReadFile(dir.path + "/settings.ini") == c.after);
+        EXPECT_EQ(ReadSettingsFile(dir.path, &problems), s);
+    }
+}
+
+// A link is saved through only into a settings file (or one not made yet);
+// any other file it leads to is left as it was, without a temporary or a
+// lock beside it.
+TEST(Settings, ALinkIsSavedThroughOnlyIntoASettingsFile) {
+    const struct {
+        const char* name;
+        const char* target;  // nullptr: no file there yet
+        bool saved;
+    } cases[] = {
+        {"settings", "[Sound]\nVolume=3\n# keep me\n", true},
+        {"empty", "", true},
+        {"not there yet", nullptr, true},
+        {"passwd", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n", false},
+        {"shell", "# profile\nexport PATH=/usr/bin\nalias ll='ls -l'\n", false},
+        {"other program's ini", "[Display]\nMode=1\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string config = dir.path + "/config";
+        const std::string elsewhere = dir.path + "/elsewhere";
+        ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+        const std::string target = elsewhere + "/file";
+        if (c.target != nullptr) WriteFile(target, c.target);
+        ASSERT_EQ(symlink("../elsewhere/file", (config + "/settings.ini").c_str()), 0);
+
+        Settings s;
+        s.volume = 6;
+        std::string error;
+        EXPECT_EQ(WriteSettingsFile(config, s, &error), c.saved) << error;
+        struct stat st{};
+        ASSERT_EQ(lstat((config + "/settings.ini").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        if (c.saved) {
+            EXPECT_EQ(ReadSettingsFile(config, nullptr), s);
+            if (c.target != nullptr && c.target[0] != '\0') {
+                EXPECT_NE(ReadFile(target).find("# keep me\n"), std::string::npos) << ReadFile(target);
+            }
+            EXPECT_EQ(Listing(elsewhere), "file\nfile.lock\n");
+        } else {
+            EXPECT_EQ(ReadFile(target), c.target);
+            EXPECT_NE(error.find("elsewhere/file, which is not a settings file"), std::string::npos) << error;
+            EXPECT_EQ(Listing(elsewhere), "file\n");
+        }
+    }
+}
+
+// Two games saving their settings at once: each save takes its turn, and
+// neither touches the other's temporary file. A save that finds the lock busy
+// for long is tried again, as the game does.
+TEST(Settings, GamesSavingAtOnceNeverFailEachOther) {
+    TempDir dir;
+    constexpr int kSaves = 150;
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; p++) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(60);  // a hung save ends the harness instead of the test run
+            int failed = 0;
+            Settings s;
+            s.scale = p + 1;
+            for (int i = 0; i < kSaves; i++) {
+                s.volume = i % (VOLUME_STEPS + 1);
+                std::string error;
+                bool busy = false;
+                while (!WriteSettingsFile(dir.path, s, &error, &busy)) {
+                    if (busy) continue;
+                    if (failed++ == 0) std::fprintf(stderr, "save %d of game %d: %s\n", i, p, error.c_str());
+                    break;
+                }
+            }
+            _exit(failed > 250 ? 250 : failed);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed";
+    }
+    std::vector<std::string> problems;
+    const Settings s = ReadSettingsFile(dir.path, &problems);
+    EXPECT_TRUE(problems.empty()) << problems[0];
+    EXPECT_EQ(s.volume, (kSaves - 1) % (VOLUME_STEPS + 1));
+    EXPECT_EQ(Listing(dir.path), "settings.ini\nsettings.ini.lock\n");
 }
 
 TEST(Settings, TheFileIsReadAndWrittenAndAnUnreadableOneGivesTheDefaults) {
