@@ -393,8 +393,10 @@ bool WriteSettingsFile(const std::string& dir, const Settings& settings, std::st
         if (IsSettingsText(text)) return false;
         std::vector<std::string> problems;
         ParseSettings(text, &problems);
-        *error = path + " leads to " + target + ", which is not a settings file" +
-                 (problems.empty() ? std::string() : " (" + problems[0] + ")") + ", so it is left as it is";
+        std::string why = problems.empty() ? "no [Window] or [Sound] section" : problems[0];
+        const size_t passed = why.rfind(", passed over");
+        if (passed != std::string::npos) why.erase(passed);
+        *error = path + " leads to " + target + ", which is not a settings file (" + why + "), so it is left as it is";
         return true;
     };
     if (linked) {
