@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -427,6 +429,47 @@ TEST(ScoreStore, FailuresSayWhyAndLeaveTheFileAlone) {
     std::string note;
     EXPECT_EQ(ReadScoreFile(File(d), &note), 0);
     EXPECT_NE(note, "");
+}
+
+// A write cut short (a full disk, a file-size limit with SIGXFSZ ignored)
+// says the system's reason, keeps the old file and leaves no temporary;
+// whether the write fails in the middle of a large file or at the final
+// flush of a small one.
+TEST(ScoreStore, AWriteCutShortSaysWhyAndLeavesNoTemporary) {
+    const struct {
+        size_t fileBytes;
+        rlim_t limitBytes;
+    } cases[] = {{100 * 1024, 50 * 1024}, {40, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileBytes);
+        TempDir d;
+        std::string before = "[HighScore]\nScore=5\n";
+        before += std::string(c.fileBytes - before.size() - 1, '#') + "\n";
+        WriteFile(File(d), before);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {c.limitBytes, c.limitBytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const SaveResult r = WriteScoreFile(d.path, 9);
+            const ssize_t n = write(fds[1], r.error.data(), r.error.size());
+            _exit(r.ok || n < 0 ? 1 : 0);
+        }
+        close(fds[1]);
+        std::string error;
+        char buf[512];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) error.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail: " << error;
+        EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+        EXPECT_NE(error.find(File(d)), std::string::npos) << error;
+        EXPECT_TRUE(ReadFile(File(d)) == before);
+        EXPECT_EQ(Listing(d.path), "HighScore.ini\nHighScore.ini.lock\n");
+    }
 }
 
 TEST(ScoreStore, ANonNumericValueIsReportedOnLoad) {

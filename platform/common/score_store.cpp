@@ -7,212 +7,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "ini_text.h"
 #include "system.h"
 
 namespace {
 
-// ---- reading a profile file's text, in whichever encoding it has -------------
-// The file is read in chunks and handed on as UTF-8, so a file of any size
-// takes the same memory. Windows' profile functions also write UTF-16 with a
-// byte-order mark; such a file is read as text and written back as it was.
-
-enum class Encoding { Bytes, Utf8Bom, Utf16LE, Utf16BE };
-
-constexpr size_t kChunkBytes = 32 * 1024;
-
-struct TextSource {
-    FILE* file = nullptr;                  // the file, or
-    const std::string* memory = nullptr;   // text already in memory
-    size_t memoryAt = 0;
-    bool started = false;
-    bool failed = false;
-    Encoding encoding = Encoding::Bytes;
-    int carry = -1;          // the first byte of a UTF-16 unit split between reads
-    uint32_t pendingHigh = 0;  // a high surrogate waiting for its partner
-    int stray = -1;          // an odd last byte of a UTF-16 file, kept as it was
-};
-
-size_t ReadRaw(TextSource& s, unsigned char* buf, size_t n) {
-    if (s.file != nullptr) {
-        const size_t got = std::fread(buf, 1, n, s.file);
-        if (got < n && std::ferror(s.file)) s.failed = true;
-        return got;
-    }
-    const size_t left = s.memory->size() - s.memoryAt;
-    const size_t got = left < n ? left : n;
-    std::memcpy(buf, s.memory->data() + s.memoryAt, got);
-    s.memoryAt += got;
-    return got;
-}
-
-// UTF-8, with a lone surrogate written as its own three bytes so that UTF-16
-// that is not well formed still comes back unchanged.
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-void AppendUnit(TextSource& s, std::string& out, uint32_t unit) {
-    if (s.pendingHigh != 0) {
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((s.pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
-            s.pendingHigh = 0;
-            return;
-        }
-        AppendUtf8(out, s.pendingHigh);
-        s.pendingHigh = 0;
-    }
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        s.pendingHigh = unit;
-    } else {
-        AppendUtf8(out, unit);
-    }
-}
-
-// The next piece of the text, as UTF-8, whole characters only; false at the end.
-bool NextChunk(TextSource& s, std::string& out) {
-    out.clear();
-    unsigned char buf[kChunkBytes];
-    const size_t n = ReadRaw(s, buf, sizeof buf);
-    size_t at = 0;
-    if (!s.started) {
-        s.started = true;
-        if (n >= 2 && buf[0] == 0xFF && buf[1] == 0xFE) {
-            s.encoding = Encoding::Utf16LE;
-            at = 2;
-        } else if (n >= 2 && buf[0] == 0xFE && buf[1] == 0xFF) {
-            s.encoding = Encoding::Utf16BE;
-            at = 2;
-        } else if (n >= 3 && buf[0] == 0xEF && buf[1] == 0xBB && buf[2] == 0xBF) {
-            s.encoding = Encoding::Utf8Bom;
-            at = 3;
-        }
-    }
-    if (s.encoding == Encoding::Bytes || s.encoding == Encoding::Utf8Bom) {
-        out.append(reinterpret_cast<const char*>(buf) + at, n - at);
-        return n > 0;
-    }
-    if (n == 0) {
-        if (s.pendingHigh != 0) AppendUtf8(out, s.pendingHigh);
-        s.pendingHigh = 0;
-        s.stray = s.carry;
-        s.carry = -1;
-        return !out.empty();
-    }
-    const bool little = s.encoding == Encoding::Utf16LE;
-    for (; at < n; at++) {
-        if (s.carry < 0) {
-            s.carry = buf[at];
-            continue;
-        }
-        const uint32_t a = static_cast<uint32_t>(s.carry);
-        const uint32_t b = buf[at];
-        s.carry = -1;
-        AppendUnit(s, out, little ? (a | b << 8) : (a << 8 | b));
-    }
-    return true;
-}
-
-// ---- writing text back in the file's encoding ----------------------------------
-
-struct TextSink {
-    FILE* file;              // the file, or
-    std::string* memory;     // text kept in memory
-    Encoding encoding;
-    bool failed = false;
-};
-
-void PutRaw(TextSink& sink, const void* data, size_t n) {
-    if (sink.file == nullptr) {
-        sink.memory->append(static_cast<const char*>(data), n);
-    } else if (n > 0 && std::fwrite(data, 1, n, sink.file) != n) {
-        sink.failed = true;
-    }
-}
-
-void StartSink(TextSink& sink) {
-    static const unsigned char kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
-    static const unsigned char kLeBom[] = {0xFF, 0xFE};
-    static const unsigned char kBeBom[] = {0xFE, 0xFF};
-    switch (sink.encoding) {
-    case Encoding::Bytes: break;
-    case Encoding::Utf8Bom: PutRaw(sink, kUtf8Bom, 3); break;
-    case Encoding::Utf16LE: PutRaw(sink, kLeBom, 2); break;
-    case Encoding::Utf16BE: PutRaw(sink, kBeBom, 2); break;
-    }
-}
-
-// `text` is UTF-8 made of whole characters (from NextChunk, or ASCII).
-void Put(TextSink& sink, const char* text, size_t n) {
-    if (sink.encoding == Encoding::Bytes || sink.encoding == Encoding::Utf8Bom) {
-        PutRaw(sink, text, n);
-        return;
-    }
-    const bool little = sink.encoding == Encoding::Utf16LE;
-    std::string out;
-    out.reserve(n * 2);
-    auto unit = [&](uint32_t u) {
-        const char lo = static_cast<char>(u & 0xFF);
-        const char hi = static_cast<char>(u >> 8);
-        out += little ? lo : hi;
-        out += little ? hi : lo;
-    };
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = p[i];
-        const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (i + len > n) break;  // cannot happen with whole characters
-        uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-        for (size_t k = 1; k < len; k++) cp = cp << 6 | (p[i + k] & 0x3F);
-        if (cp >= 0x10000) {
-            unit(0xD800 + ((cp - 0x10000) >> 10));
-            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            unit(cp);
-        }
-        i += len;
-    }
-    PutRaw(sink, out.data(), out.size());
-}
-
-void Put(TextSink& sink, const std::string& text) {
-    Put(sink, text.data(), text.size());
-}
-
 // ---- what a line holds ------------------------------------------------------------
-
-std::string Trim(const std::string& s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) b++;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) e--;
-    return s.substr(b, e - b);
-}
-
-// ASCII letters match without regard to case, as the profile functions do.
-bool SameName(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; i++) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
 
 std::string WithoutEnding(const std::string& line) {
     size_t e = line.size();
@@ -230,14 +30,14 @@ struct LineHead {
 };
 
 bool IsSection(const LineHead& line, std::string* name) {
-    const std::string t = Trim(WithoutEnding(line.head));
+    const std::string t = TrimLine(WithoutEnding(line.head));
     if (t.empty() || t.front() != '[') return false;
     const size_t close = t.find(']');
     if (close == std::string::npos) {
         name->clear();
         return line.bracketLater;
     }
-    *name = Trim(t.substr(1, close - 1));
+    *name = TrimLine(t.substr(1, close - 1));
     return true;
 }
 
@@ -245,8 +45,8 @@ bool IsKey(const LineHead& line, const char* key, std::string* value) {
     const std::string t = WithoutEnding(line.head);
     const size_t eq = t.find('=');
     if (eq == std::string::npos) return false;
-    if (!SameName(Trim(t.substr(0, eq)), key)) return false;
-    *value = Trim(t.substr(eq + 1));
+    if (!SameName(TrimLine(t.substr(0, eq)), key)) return false;
+    *value = TrimLine(t.substr(eq + 1));
     return true;
 }
 
@@ -282,8 +82,8 @@ struct Stored {
     int64_t lines = 0;         // lines in the file, a last one without ending included
     bool empty = true;
     char lastChar = '\n';
-    bool crlf = false;         // some line ends with \r\n
-    Encoding encoding = Encoding::Bytes;
+    const char* ending = nullptr;  // the first line's ending, which new lines take
+    TextEncoding encoding = TextEncoding::Bytes;
 };
 
 bool Inspect(TextSource& src, Stored* st) {
@@ -313,7 +113,9 @@ bool Inspect(TextSource& src, Stored* st) {
             if (take < end - i && std::memchr(chunk.data() + i + take, ']', end - i - take) != nullptr) {
                 line.bracketLater = true;
             }
-            if (nl != std::string::npos && (nl > i ? chunk[nl - 1] : prev) == '\r') st->crlf = true;
+            if (nl != std::string::npos && st->ending == nullptr) {
+                st->ending = (nl > i ? chunk[nl - 1] : prev) == '\r' ? "\r\n" : "\n";
+            }
             prev = chunk[end - 1];
             st->empty = false;
             if (nl != std::string::npos) endLine();
@@ -333,7 +135,8 @@ bool Inspect(TextSource& src, Stored* st) {
 // end; every other byte as it was.
 
 bool Rewrite(TextSource& src, const Stored& st, int best, TextSink& out) {
-    const std::string nl = st.crlf ? "\r\n" : "\n";
+    // A file without a line ending yet (a new one) takes the system's.
+    const std::string nl = st.ending != nullptr ? st.ending : NativeLineEnding();
     const std::string scoreLine = "Score=" + std::to_string(best);
     StartSink(out);
     std::string chunk;
@@ -368,10 +171,7 @@ bool Rewrite(TextSource& src, const Stored& st, int best, TextSink& out) {
             Put(out, "[HighScore]" + nl + scoreLine + nl);
         }
     }
-    if (src.stray >= 0) {
-        const unsigned char b = static_cast<unsigned char>(src.stray);
-        PutRaw(out, &b, 1);
-    }
+    EndSink(out, src);
     return !src.failed && !out.failed;
 }
 
@@ -423,7 +223,7 @@ int ReadScoreFile(const std::string& path, std::string* note) {
     const bool ok = Inspect(src, &st);
     std::fclose(f);
     if (!ok) {
-        if (note != nullptr) *note = "cannot read " + path;
+        if (note != nullptr) *note = "cannot read " + path + ": " + std::strerror(src.error);
         return 0;
     }
     // A file without the key is normal; a key whose value is not a number is not.
@@ -462,18 +262,23 @@ SaveResult WriteScoreFile(const std::string& dir, int value) {
     Stored st;
     bool ok = Inspect(first, &st);
     const int best = st.valid && st.value > value ? st.value : value;
+    TextSource second;
+    TextSink sink{r.file, nullptr, st.encoding};
     if (ok) {
-        TextSource second;
         second.file = in;
         second.memory = &empty;
         if (in != nullptr) std::rewind(in);
-        TextSink sink{r.file, nullptr, st.encoding};
         ok = Rewrite(second, st, best, sink);
     }
     if (in != nullptr) std::fclose(in);
     if (!ok) {
         AbandonReplacement(&r);
-        result.error = "cannot save the high score to " + r.target;
+        // The system's own words: a full disk, a file-size limit, a bad sector.
+        if (first.failed || second.failed) {
+            result.error = "cannot read " + r.target + ": " + std::strerror(first.failed ? first.error : second.error);
+        } else {
+            result.error = "cannot write " + r.target + ": " + std::strerror(sink.error);
+        }
         UnlockStore(&lock);
         return result;
     }

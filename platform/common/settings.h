@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The player's settings that stay between runs: "settings.ini" in the
-// user's configuration folder (UserConfigFolder()). The game rewrites the
-// whole file when a setting changes; a hand-edited file is read leniently.
+// user's configuration folder (UserConfigFolder()). When a setting changes
+// the game rewrites the values it knows and keeps every other line (comments,
+// keys and sections of a later version) as it was; a hand-edited file is read
+// leniently, in plain bytes, UTF-8 or UTF-16 with a byte-order mark.
 //
 //   [Window]
 //   Scale=2          whole-number multiple to open at, or auto
@@ -15,10 +17,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr const char* SETTINGS_FILE_NAME = "settings.ini";
 constexpr int VOLUME_STEPS = 10;
 constexpr int MAX_WINDOW_SIDE = 16384;
+// Bad lines told one by one; the rest are counted.
+constexpr int SETTINGS_PROBLEMS_TOLD = 5;
+// A settings save runs on the game's own thread: it waits only so long for
+// another game's save, then tries again later.
+constexpr int SETTINGS_LOCK_WAIT_MS = 250;
 
 struct Settings {
     int scale = 0;  // 0: chosen from the screen
@@ -32,20 +40,33 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// Reads the file's text. Section and key names match without regard to
-// case; unknown sections and keys are passed over (a later version may
-// write them). A line that is neither blank, a comment (# or ;), a section
-// nor key=value, or a value out of its range, leaves that setting at its
-// default; `problem` then tells about the first such line.
-Settings ParseSettings(const std::string& text, std::string* problem);
+// Reads the text (UTF-8). Section and key names match without regard to
+// case; unknown sections and keys are passed over (a later version may write
+// them). A line that is neither blank, a comment (# or ;), a section nor
+// key=value, or a value out of its range, is passed over, leaving that
+// setting as it was; `problems` gets one entry for each such line, the first
+// SETTINGS_PROBLEMS_TOLD of them and then one that counts the rest.
+Settings ParseSettings(const std::string& text, std::vector<std::string>* problems);
 
-// The file's text for these settings.
-std::string SettingsText(const Settings& settings);
+// Whether the text is a settings file: empty, or nothing but blank lines,
+// comments, sections and keys, with [Window] or [Sound] among the sections.
+bool IsSettingsText(const std::string& text);
+
+// `text` (UTF-8, possibly empty) with these settings: each value we own
+// rewritten in place, a missing one added to its section, a missing section
+// at the end; every other line as it was. New lines end as the text's first
+// line does, else with `newLine`.
+std::string SettingsTextWith(const std::string& text, const Settings& settings, const char* newLine);
 
 // The file in folder `dir`. A missing file gives the defaults quietly; an
-// unreadable or bad one the defaults (for what is bad) and a `problem`.
-Settings ReadSettingsFile(const std::string& dir, std::string* problem);
+// unreadable or bad one the defaults (for what is bad) and its `problems`,
+// each one line naming the file.
+Settings ReadSettingsFile(const std::string& dir, std::vector<std::string>* problems);
 
-// Writes the file through a temporary renamed over the old one, making the
-// folder if need be; false, with the reason, when it cannot.
-bool WriteSettingsFile(const std::string& dir, const Settings& settings, std::string* error);
+// Writes these settings into the file, in its own encoding and line endings,
+// through a temporary renamed over the old one, under the lock that games
+// saving at once take turns with (settings.ini.lock), making the folder if
+// need be. A link stays a link and its target is replaced, but only when the
+// target is a settings file or is not there yet. False, with the reason, when
+// it cannot; `busy` then tells that another game held the lock too long.
+bool WriteSettingsFile(const std::string& dir, const Settings& settings, std::string* error, bool* busy = nullptr);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the shared platform code asks of the operating system, and nothing
 // more: where the player's files live, the program's own folder, and the
-// files of the score store with their lock and atomic replacement. Each
-// system implements it once (platform/unix, platform/windows, platform/web);
-// the shared code itself makes no system call. Paths are UTF-8.
+// files of the score and settings stores with their lock and atomic
+// replacement. Each system implements it once (platform/unix,
+// platform/windows, platform/web); the shared code itself makes no system
+// call. Paths are UTF-8.
 #pragma once
 
 #include <cstdio>
@@ -25,6 +26,10 @@ std::string ProgramFolder();
 // The separator between a folder and a name in a path.
 char PathSeparator();
 
+// How the system's own text files end their lines ("\r\n" on Windows), for
+// a file that has no line ending of its own yet.
+const char* NativeLineEnding();
+
 // Creates `dir` and any missing parents; false, with the reason, when it
 // cannot be made or is not a folder.
 bool MakeFolders(const std::string& dir, std::string* error);
@@ -33,6 +38,11 @@ bool MakeFolders(const std::string& dir, std::string* error);
 // (or is not a plain file): `*missing` is then true when there is simply no
 // such file, otherwise `error` says why.
 FILE* OpenForReading(const std::string& path, bool* missing, std::string* error);
+
+// The file `path` leads to once its symbolic links are followed: `path`
+// itself when it is no link, or on a system without links. False, with the
+// reason, when a link cannot be followed (a loop, a name too long).
+bool FileBehind(const std::string& path, std::string* target, std::string* error);
 
 // The store's lock, taken beside the file it guards (the file a link at
 // `path` leads to, + ".lock"), so that games saving at once do not mix their
@@ -52,7 +62,9 @@ void UnlockStore(StoreLock* lock);
 // - `target` is the file `path` leads to: a link stays a link, and its
 //   target is replaced in its own folder. Read the old contents from there.
 // - The temporary has a name nobody can guess, is created exclusively and
-//   never through a link; temporaries left by a crashed save are removed.
+//   never through a link. Temporaries left by a crashed save are removed, so
+//   hold the store's lock (LockStore) around a replacement: the temporary of
+//   another game's save in progress is then never among them.
 // - The new file keeps the old one's mode (and owner, where allowed).
 // - A target its owner made read-only is refused, and so is one that is not
 //   a plain file.

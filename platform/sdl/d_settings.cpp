@@ -3,6 +3,7 @@
 // moment after a change (and at exit) through an atomic replacement.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "desktop.h"
 #include "game_clock.h"
@@ -23,9 +24,9 @@ int64_t dueUs = 0;
 void LoadSettings() {
     const std::string folder = UserConfigFolder();
     if (folder.empty()) return;
-    std::string problem;
-    settings = ReadSettingsFile(folder, &problem);
-    if (!problem.empty()) std::fprintf(stderr, "tolvenar: settings: %s; the defaults stand in\n", problem.c_str());
+    std::vector<std::string> problems;
+    settings = ReadSettingsFile(folder, &problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "tolvenar: settings: %s\n", p.c_str());
 }
 
 Settings& CurrentSettings() {
@@ -43,19 +44,35 @@ uint32_t SettingsWaitMs() {
     return left <= 0 ? 0 : static_cast<uint32_t>((left + 999) / 1000);
 }
 
-void SaveSettingsIfDue() {
-    if (dirty && ClockNowUs() >= dueUs) SaveSettingsNow();
-}
+namespace {
 
-void SaveSettingsNow() {
+// `last`: no later save follows (the game is closing).
+void Save(bool last) {
     if (!dirty) return;
     dirty = false;
     const std::string folder = UserConfigFolder();
     std::string error;
-    if (folder.empty() || WriteSettingsFile(folder, settings, &error)) return;
+    bool busy = false;
+    if (folder.empty() || WriteSettingsFile(folder, settings, &error, &busy)) return;
+    // Another game is saving its own: try again in a moment.
+    if (busy && !last) {
+        dirty = true;
+        dueUs = ClockNowUs() + SAVE_DELAY_US;
+        return;
+    }
     static bool told = false;
     if (!told) {
         std::fprintf(stderr, "tolvenar: cannot keep the settings: %s\n", error.c_str());
         told = true;
     }
+}
+
+}  // namespace
+
+void SaveSettingsIfDue() {
+    if (dirty && ClockNowUs() >= dueUs) Save(false);
+}
+
+void SaveSettingsNow() {
+    Save(true);
 }

@@ -131,6 +131,14 @@ char PathSeparator() {
     return '/';
 }
 
+const char* NativeLineEnding() {
+    return "\n";
+}
+
+bool FileBehind(const std::string& path, std::string* target, std::string* error) {
+    return FollowLinks(path, target, error);
+}
+
 bool MakeFolders(const std::string& dir, std::string* error) {
     size_t pos = 0;
     while (pos <= dir.size()) {
@@ -186,7 +194,7 @@ bool LockStore(const std::string& path, int timeoutMs, StoreLock* lock, std::str
     const std::string lockPath = target + ".lock";
     const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        *error = Describe("cannot save the high score: cannot open the lock", lockPath, errno);
+        *error = Describe("cannot open the lock", lockPath, errno);
         return false;
     }
     // Another game saving takes milliseconds; a lock held longer belongs to a
@@ -195,7 +203,7 @@ bool LockStore(const std::string& path, int timeoutMs, StoreLock* lock, std::str
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         if (err != EWOULDBLOCK && err != EINTR) {
-            *error = Describe("cannot save the high score: cannot take the lock", lockPath, err);
+            *error = Describe("cannot take the lock", lockPath, err);
             close(fd);
             return false;
         }
@@ -221,12 +229,12 @@ bool BeginReplacement(const std::string& path, Replacement* r, std::string* erro
     struct stat st;
     const bool exists = lstat(r->target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        *error = "cannot save the high score to " + r->target + ": not a plain file";
+        *error = "cannot replace " + r->target + ": not a plain file";
         return false;
     }
     // The owner took away their own right to write it: leave it as it is.
     if (exists && (st.st_mode & S_IWUSR) == 0) {
-        *error = r->target + " is read-only, so the high score is not saved to it";
+        *error = r->target + " is read-only, so it is left as it is";
         return false;
     }
     RemoveStaleTemps(r->target);
@@ -238,7 +246,7 @@ bool BeginReplacement(const std::string& path, Replacement* r, std::string* erro
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        *error = Describe("cannot save the high score in", FolderOf(r->target), errno);
+        *error = Describe("cannot make a new file in", FolderOf(r->target), errno);
         r->temp.clear();
         return false;
     }
@@ -250,7 +258,7 @@ bool BeginReplacement(const std::string& path, Replacement* r, std::string* erro
             (void)given;
         }
         if (fchmod(fd, st.st_mode & 07777) != 0) {
-            *error = Describe("cannot save the high score in", FolderOf(r->target), errno);
+            *error = Describe("cannot give the new file the mode of", r->target, errno);
             close(fd);
             unlink(r->temp.c_str());
             r->temp.clear();
@@ -259,7 +267,7 @@ bool BeginReplacement(const std::string& path, Replacement* r, std::string* erro
     }
     r->file = fdopen(fd, "wb");
     if (r->file == nullptr) {
-        *error = Describe("cannot save the high score in", FolderOf(r->target), errno);
+        *error = Describe("cannot make a new file in", FolderOf(r->target), errno);
         close(fd);
         unlink(r->temp.c_str());
         r->temp.clear();
@@ -273,10 +281,11 @@ bool CommitReplacement(Replacement* r, std::string* error) {
     if (std::fflush(r->file) != 0 || fsync(fileno(r->file)) != 0) err = errno;
     if (std::fclose(r->file) != 0 && err == 0) err = errno;
     r->file = nullptr;
-    if (err == 0 && rename(r->temp.c_str(), r->target.c_str()) != 0) err = errno;
+    const bool written = err == 0;
+    if (written && rename(r->temp.c_str(), r->target.c_str()) != 0) err = errno;
     if (err != 0) {
         unlink(r->temp.c_str());
-        *error = Describe("cannot save the high score to", r->target, err);
+        *error = Describe(written ? "cannot replace" : "cannot write", r->target, err);
         return false;
     }
     // The rename itself reaches the disk with the folder.

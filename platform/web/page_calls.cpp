@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "ini_text.h"
 #include "web.h"
 
 // clang-format off
@@ -25,17 +26,24 @@ EM_JS(void, JsPlayEffect, (int id), {
 EM_JS(void, JsStartMusic, (), {
     window.tolvenarPage.startMusic();
 });
-// A malloc'ed UTF-8 copy of the stored text, or 0.
-EM_JS(char*, JsStoreRead, (), {
+// The stored text passes as its UTF-16 code units, not as a C string, so
+// that a NUL or a lone surrogate in it comes through as it is. A malloc'ed
+// copy and its length in units, or 0 when nothing is stored.
+EM_JS(char16_t*, JsStoreRead, (int* length), {
     const text = window.tolvenarPage.storeRead();
     if (text === null) return 0;
-    const size = lengthBytesUTF8(text) + 1;
-    const at = _malloc(size);
-    stringToUTF8(text, at, size);
+    const at = _malloc(text.length * 2 + 2);
+    for (let i = 0; i < text.length; i++) HEAPU16[(at >> 1) + i] = text.charCodeAt(i);
+    HEAP32[length >> 2] = text.length;
     return at;
 });
-EM_JS(int, JsStoreWrite, (const char* text), {
-    return window.tolvenarPage.storeWrite(UTF8ToString(text)) ? 1 : 0;
+EM_JS(int, JsStoreWrite, (const char16_t* units, int length), {
+    let text = "";
+    for (let i = 0; i < length; i += 8192) {
+        const end = Math.min(length, i + 8192);
+        text += String.fromCharCode.apply(null, HEAPU16.subarray((units >> 1) + i, (units >> 1) + end));
+    }
+    return window.tolvenarPage.storeWrite(text) ? 1 : 0;
 });
 // clang-format on
 
@@ -64,13 +72,15 @@ void PageStartMusic() {
 }
 
 bool PageStoreRead(std::string* text) {
-    char* stored = JsStoreRead();
+    int length = 0;
+    char16_t* stored = JsStoreRead(&length);
     if (stored == nullptr) return false;
-    *text = stored;
+    *text = TextFromUtf16(stored, static_cast<size_t>(length));
     std::free(stored);
     return true;
 }
 
 bool PageStoreWrite(const std::string& text) {
-    return JsStoreWrite(text.c_str()) != 0;
+    const std::u16string units = Utf16FromText(text);
+    return JsStoreWrite(units.data(), static_cast<int>(units.size())) != 0;
 }

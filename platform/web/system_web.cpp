@@ -27,6 +27,15 @@ char PathSeparator() {
     return '/';
 }
 
+const char* NativeLineEnding() {
+    return "\n";
+}
+
+bool FileBehind(const std::string& path, std::string* target, std::string*) {
+    *target = path;
+    return true;
+}
+
 bool MakeFolders(const std::string& dir, std::string* error) {
     for (size_t at = 1; at <= dir.size(); at++) {
         if (at < dir.size() && dir[at] != '/') continue;

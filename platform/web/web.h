@@ -26,7 +26,8 @@ void PageHideNotice();
 void PageSetWave(int id, const uint8_t* data, int size);
 void PagePlayEffect(int id);
 void PageStartMusic();
-// The stored text, or false when there is none or the page cannot store
-// (the page then says so once in the console).
+// The stored text (UTF-8; a lone surrogate as three bytes of its own), or
+// false when there is none or the page cannot store (the page then says so
+// once in the console).
 bool PageStoreRead(std::string* text);
 bool PageStoreWrite(const std::string& text);

@@ -9,7 +9,9 @@
 #include <io.h>
 #include <shlobj.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "wide.h"
@@ -91,6 +93,13 @@ std::string RandomSuffix() {
     return out;
 }
 
+// Why a C stream's write failed, in the system's words: the C library keeps
+// the system's code, or only errno when the disk took fewer bytes than sent.
+DWORD StreamWriteError() {
+    if (_doserrno != 0) return static_cast<DWORD>(_doserrno);
+    return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+}
+
 // Temporary files left by a save that never reached its rename (a crash, a
 // power cut) go with the next save, which holds the lock.
 void RemoveStaleTemps(const std::string& path) {
@@ -146,6 +155,16 @@ char PathSeparator() {
     return '\\';
 }
 
+const char* NativeLineEnding() {
+    return "\r\n";
+}
+
+// Links on Windows need rights a player seldom has; the store works on the path.
+bool FileBehind(const std::string& path, std::string* target, std::string*) {
+    *target = path;
+    return true;
+}
+
 bool MakeFolders(const std::string& dir, std::string* error) {
     const std::wstring wide = Widen(dir);
     size_t at = RootLength(wide);
@@ -192,7 +211,7 @@ bool LockStore(const std::string& path, int timeoutMs, StoreLock* lock, std::str
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        *error = Describe("cannot save the high score in", FolderOf(path), GetLastError());
+        *error = Describe("cannot open the lock", lockPath, GetLastError());
         return false;
     }
     // Another game saving at the same moment finishes within milliseconds;
@@ -236,12 +255,12 @@ bool BeginReplacement(const std::string& path, Replacement* r, std::string* erro
     // otherwise fail only after the work, or not at all on some systems.
     const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        *error = "cannot save the high score to " + path + ": the file is read-only";
+        *error = path + " is read-only, so it is left as it is";
         return false;
     }
     // Only a plain file is ever replaced: a folder in its place stays.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        *error = "cannot save the high score to " + path + ": it is not a plain file";
+        *error = "cannot replace " + path + ": not a plain file";
         return false;
     }
     RemoveStaleTemps(path);
@@ -254,14 +273,14 @@ bool BeginReplacement(const std::string& path, Replacement* r, std::string* erro
     }
     if (h == INVALID_HANDLE_VALUE) {
         r->temp.clear();
-        *error = Describe("cannot save the high score in", FolderOf(path), err);
+        *error = Describe("cannot make a new file in", FolderOf(path), err);
         return false;
     }
     r->file = StreamFor(h, true);
     if (r->file == nullptr) {
         DeleteFileW(Widen(r->temp).c_str());
         r->temp.clear();
-        *error = "cannot save the high score in " + FolderOf(path);
+        *error = "cannot make a new file in " + FolderOf(path);
         return false;
     }
     return true;
@@ -269,19 +288,21 @@ bool BeginReplacement(const std::string& path, Replacement* r, std::string* erro
 
 bool CommitReplacement(Replacement* r, std::string* error) {
     DWORD err = 0;
-    if (std::fflush(r->file) != 0) err = ERROR_WRITE_FAULT;
+    _doserrno = 0;
+    if (std::fflush(r->file) != 0) err = StreamWriteError();
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(r->file)));
     if (err == 0 && !FlushFileBuffers(h)) err = GetLastError();
-    if (std::fclose(r->file) != 0 && err == 0) err = ERROR_WRITE_FAULT;
+    if (std::fclose(r->file) != 0 && err == 0) err = StreamWriteError();
     r->file = nullptr;
+    const bool written = err == 0;
     const std::wstring temp = Widen(r->temp);
-    if (err == 0 &&
+    if (written &&
         !MoveFileExW(temp.c_str(), Widen(r->target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         err = GetLastError();
     }
     if (err != 0) {
         DeleteFileW(temp.c_str());
-        *error = Describe("cannot save the high score to", r->target, err);
+        *error = Describe(written ? "cannot replace" : "cannot write", r->target, err);
         return false;
     }
     return true;

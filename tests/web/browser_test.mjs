@@ -269,6 +269,41 @@ test('game over shows the notice, Enter closes it, and the high score survives a
   await context.close();
 });
 
+// A stored text the page did not write: a NUL or a lone surrogate in it
+// must neither hide the score after it nor be lost by the next save.
+test('odd characters in the stored score are read past and kept', async () => {
+  const cases = [
+    '[Other]\na=1\u0000b\n[HighScore]\nScore=7\n[Z]\nq=\u0000\n',
+    '; \uD800\n[HighScore]\nScore=7\n[Z]\n\uDC00x=\uDBFF\n',
+  ];
+  for (const stored of cases) {
+    const { page, context, messages } = await openGame();
+    await page.evaluate((t) => localStorage.setItem('tolvenar/HighScore.ini', t), stored);
+    await page.reload();
+    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0);
+    assert.equal(await value(page, 'highScore'), 7, JSON.stringify(stored));
+    // A game over below the best saves the text as it was.
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'running', (v) => v === 1);
+    await page.evaluate(() => Module._tolvenar_test_end_game(3));
+    await page.waitForSelector('#notice:not([hidden])');
+    await page.click('#notice-ok');
+    await page.waitForSelector('#notice', { hidden: true });
+    assert.equal(await page.evaluate(() => localStorage.getItem('tolvenar/HighScore.ini')), stored);
+    // One above it changes the score and nothing else.
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'running', (v) => v === 1);
+    await page.evaluate(() => Module._tolvenar_test_end_game(90));
+    await page.waitForSelector('#notice:not([hidden])');
+    await page.click('#notice-ok');
+    await page.waitForSelector('#notice', { hidden: true });
+    assert.equal(await page.evaluate(() => localStorage.getItem('tolvenar/HighScore.ini')),
+      stored.replace('Score=7', 'Score=90'));
+    assert.deepEqual(messages.errors, []);
+    await context.close();
+  }
+});
+
 test('a page that cannot store plays on and says so once', async () => {
   const { page, context, messages } = await openGame({ noStorage: true });
   await page.keyboard.press('Enter');

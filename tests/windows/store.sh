@@ -4,7 +4,8 @@
 # under Wine saves at `close` into a folder prepared for each case, and the
 # file must then read as expected (folders made, the file replaced whole with
 # other lines kept, never lowered, a read-only file left alone, stale
-# temporaries cleared, no temporary left behind).
+# temporaries cleared, no temporary left behind; a new file's lines end in
+# CRLF as Windows' own INI files do, an existing file keeps its own endings).
 #
 # usage: store.sh WINDOWS_HEADLESS WORK_DIR   (WINEPREFIX set up by run.sh)
 set -euo pipefail
@@ -47,7 +48,9 @@ run_case() {
   return 0
 }
 
-run_case made_folders "new/a/b" - 120 '[HighScore]\nScore=120\n'
+run_case made_folders "new/a/b" - 120 '[HighScore]\r\nScore=120\r\n'
+run_case empty_file "d" '' 60 '[HighScore]\r\nScore=60\r\n'
+run_case lf_kept "d" '[Other]\na=1\n' 60 '[Other]\na=1\n[HighScore]\nScore=60\n'
 run_case others_kept "d" '; mine\r\n[Other]\r\nKeep=yes\r\n[HighScore]\r\nScore=50\r\nExtra=1\r\n' 120 \
   '; mine\r\n[Other]\r\nKeep=yes\r\n[HighScore]\r\nScore=120\r\nExtra=1\r\n'
 run_case never_lower "d" '[HighScore]\nScore=900\n' 100 '[HighScore]\nScore=900\n'
