@@ -213,7 +213,8 @@ TEST(MidiCheck, FilesThatAskMoreThanMusicAreRefused) {
         {"1,200 notes across a second's boundary", Header(0, 1, 96) + Track(straddling + kEnd), "more than 1,000 notes"},
         {"300 keys held", Header(0, 1) + Track(held + kEnd), "holds more than 256 notes at once"},
         {"a flood of pitch bends", Header(0, 1) + Track(bends + kEnd), "more than 10,000 events within a second"},
-        {"a 52 ms song of 60 notes, looped", Header(0, 1) + Track(shortLoop), "in a loop, its 60 notes in 52 ms"},
+        {"a 52 ms song of 60 notes, looped", Header(0, 1) + Track(shortLoop), "in a loop, it starts more than 1,000 notes a second (60 in 52 ms)"},
+        {"a note in a song of no time", Header(0, 1) + Track(Bytes("\x00\x90\x3C\x40", 4) + kEnd), "(1 in 0 ms)"},
     };
     for (const auto& c : refused) {
         const MidiCheck r = Check(c.bytes);

@@ -157,6 +157,10 @@ std::string Thousands(uint64_t v) {
     return out;
 }
 
+std::string Milliseconds(double seconds) {
+    return std::to_string(static_cast<long long>(seconds * 1000)) + " ms";
+}
+
 // Counts events within the last second of song time, refusing past `limit`.
 class Window {
 public:
@@ -287,21 +291,24 @@ std::string MeasureSong(const std::vector<std::pair<const uint8_t*, const uint8_
     }
     s.mostNotesPerSecond = notes.Peak();
     s.mostEventsPerSecond = events.Peak();
-    // A song shorter than a second is looped: it plays that much more often.
-    if (s.seconds > 0 && s.seconds < 1.0) {
-        const double loopedNotes = static_cast<double>(noteCount) / s.seconds;
-        const double loopedEvents = static_cast<double>(eventCount) / s.seconds;
+    // A song shorter than a second is looped: it plays that much more often,
+    // and one that lasts no time over and over.
+    if (s.seconds < 1.0) {
+        const auto looped = [&s](uint64_t count) {
+            if (count == 0) return 0.0;
+            return s.seconds > 0 ? static_cast<double>(count) / s.seconds : 1e300;
+        };
+        const double loopedNotes = looped(noteCount);
+        const double loopedEvents = looped(eventCount);
         if (loopedNotes > s.mostNotesPerSecond) s.mostNotesPerSecond = static_cast<uint32_t>(std::min(loopedNotes, 4e9));
         if (loopedEvents > s.mostEventsPerSecond) s.mostEventsPerSecond = static_cast<uint32_t>(std::min(loopedEvents, 4e9));
         if (loopedNotes > MIDI_MAX_NOTES_PER_SECOND) {
-            return "played in a loop, its " + Thousands(noteCount) + " notes in " +
-                   std::to_string(static_cast<int>(s.seconds * 1000)) + " ms come to more than " +
-                   Thousands(MIDI_MAX_NOTES_PER_SECOND) + " a second";
+            return "played in a loop, it starts more than " + Thousands(MIDI_MAX_NOTES_PER_SECOND) +
+                   " notes a second (" + Thousands(noteCount) + " in " + Milliseconds(s.seconds) + ")";
         }
         if (loopedEvents > MIDI_MAX_EVENTS_PER_SECOND) {
-            return "played in a loop, its " + Thousands(eventCount) + " events in " +
-                   std::to_string(static_cast<int>(s.seconds * 1000)) + " ms come to more than " +
-                   Thousands(MIDI_MAX_EVENTS_PER_SECOND) + " a second";
+            return "played in a loop, it sends more than " + Thousands(MIDI_MAX_EVENTS_PER_SECOND) +
+                   " events a second (" + Thousands(eventCount) + " in " + Milliseconds(s.seconds) + ")";
         }
     }
     return "";

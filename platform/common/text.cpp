@@ -40,6 +40,12 @@ struct Font {
 
 Font font;
 
+#ifdef _WIN32
+constexpr const char* KOREAN_FONT_HINT = "install UnGungseo or another Korean font";
+#else
+constexpr const char* KOREAN_FONT_HINT = "UnGungseo: sudo apt install fonts-unfonts-core";
+#endif
+
 // The texts named as lacking characters, each once; past this many, one line
 // says that more do and the rest go unnamed.
 constexpr size_t MAX_NAMED_TEXTS = 16;
@@ -105,14 +111,14 @@ bool EnsureFont() {
     font.ok = faces != GlyphFaces::None;
     font.hangul = faces == GlyphFaces::Display;
     if (!font.ok) {
-        std::fprintf(stderr, "tolvenar: no font was found (UnGungseo: install fonts-unfonts-core); texts are not drawn\n");
+        std::fprintf(stderr, "tolvenar: no font was found (%s); texts are not drawn\n", KOREAN_FONT_HINT);
         return false;
     }
     if (!font.hangul) {
         std::fprintf(stderr,
-                     "tolvenar: no font with Korean was found (UnGungseo: install fonts-unfonts-core); "
-                     "texts are drawn in %s, without the letters it lacks\n",
-                     family.c_str());
+                     "tolvenar: no font with Korean was found (%s); texts are drawn in %s, without the letters it "
+                     "lacks\n",
+                     KOREAN_FONT_HINT, family.c_str());
     }
     font.coverage.reserve(64 * 1024);
     font.glyphs.reserve(512);
