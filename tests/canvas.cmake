@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# The software canvas, text and PNG frames; the font-less run; and the blit
+# The software canvas, text and PNG frames; the runs without fonts; and the blit
 # benchmark with its pixel check.
 add_executable(tolvenar_canvas_tests canvas_test.cpp)
 target_link_libraries(tolvenar_canvas_tests PRIVATE tolvenar_platform_common PkgConfig::LIBPNG GTest::gtest_main)
@@ -13,6 +13,22 @@ add_executable(tolvenar_canvas_nofont_test canvas_nofont_test.cpp)
 target_link_libraries(tolvenar_canvas_nofont_test PRIVATE tolvenar_platform_common)
 add_test(NAME canvas.TextWithoutAnyFont COMMAND tolvenar_canvas_nofont_test)
 set_tests_properties(canvas.TextWithoutAnyFont PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${no_font_config}")
+
+# The game's frame without a Korean font: fontconfig offers DejaVu alone, with
+# the system's usual rules (so "sans-serif" is DejaVu Sans, as on a desktop).
+set(dejavu_dir /usr/share/fonts/truetype/dejavu)
+set(dejavu_only_config "${CMAKE_CURRENT_BINARY_DIR}/dejavu-only.conf")
+file(WRITE "${dejavu_only_config}"
+  "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+  "  <dir>${dejavu_dir}</dir>\n  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n")
+add_executable(tolvenar_canvas_font_tests canvas_fonts_test.cpp)
+target_include_directories(tolvenar_canvas_font_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+target_compile_definitions(tolvenar_canvas_font_tests PRIVATE TOLVENAR_HEADLESS="$<TARGET_FILE:tolvenar-headless>"
+  TOLVENAR_DEJAVU_DIR="${dejavu_dir}" TOLVENAR_DEJAVU_ONLY_CONFIG="${dejavu_only_config}"
+  TOLVENAR_NO_FONT_CONFIG="${no_font_config}")
+target_link_libraries(tolvenar_canvas_font_tests PRIVATE PkgConfig::LIBPNG GTest::gtest_main)
+add_dependencies(tolvenar_canvas_font_tests tolvenar-headless)
+gtest_discover_tests(tolvenar_canvas_font_tests DISCOVERY_TIMEOUT 60)
 
 # Our blitter against SDL2's RLE colour-key blit and a memcpy floor; run it
 # by hand for timings, or under callgrind with --count=WAY (see its header).

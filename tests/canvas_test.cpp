@@ -429,7 +429,7 @@ Ink InkOf(const OwnedCanvas& c, uint32_t paper) {
 class Text : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TextFontAvailable()) GTEST_SKIP() << "no Korean font installed";
+        if (!TextDrawsHangul()) GTEST_SKIP() << "no Korean font installed";
     }
 };
 

@@ -13,7 +13,11 @@ if(TARGET tolvenar)
     midi_check_test.cpp
   )
   target_link_libraries(tolvenar_desktop_tests PRIVATE tolvenar_desktop_logic GTest::gtest_main)
-  target_compile_definitions(tolvenar_desktop_tests PRIVATE TOLVENAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(tolvenar_desktop_tests PRIVATE TOLVENAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TOLVENAR_BUILT_RENDERING="$<TARGET_FILE_DIR:tolvenar>/BGM.ogg")
+  if(TARGET tolvenar_music)
+    add_dependencies(tolvenar_desktop_tests tolvenar_music)
+  endif()
   gtest_discover_tests(tolvenar_desktop_tests DISCOVERY_TIMEOUT 60)
 
   # Not a test: what showing a frame enlarged costs, four ways (see its header).

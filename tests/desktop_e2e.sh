@@ -293,7 +293,8 @@ rm "$work/run/BGM.mid"
 # Our own music is streamed from its rendering beside it (the file stays
 # open while it plays); a player's own BGM.mid (ours with a changed title,
 # in the current folder, found first) is synthesised even with the rendering
-# of ours at hand; a damaged rendering leaves our music to the synthesiser.
+# of ours at hand; a damaged or cut-off rendering leaves our music to the
+# synthesiser.
 music_dir=$(dirname "$program")
 if [ -f "$music_dir/BGM.ogg" ]; then
   step "the music: ours streamed, a player's synthesised"
@@ -324,6 +325,14 @@ if [ -f "$music_dir/BGM.ogg" ]; then
   play_music broken "$work/music/broken" "$work/music/broken"
   grep -q "cannot play ./BGM.ogg.*synthesising ./BGM.mid instead" "$work/music/broken.err" ||
     fail "a damaged BGM.ogg was not reported: $(cat "$work/music/broken.err")"
+  # A rendering cut off after its first pages still opens as Ogg Vorbis.
+  mkdir -p "$work/music/cut"
+  cp "$program" "$music_dir/BGM.mid" "$work/music/cut/"
+  head -c 4500 "$music_dir/BGM.ogg" >"$work/music/cut/BGM.ogg"
+  play_music cut "$work/music/cut" "$work/music/cut"
+  [ "$streamed" = no ] || fail "a cut-off BGM.ogg was streamed"
+  grep -q "cannot play ./BGM.ogg (it is cut off .*synthesising ./BGM.mid instead" "$work/music/cut.err" ||
+    fail "a cut-off BGM.ogg was not reported: $(cat "$work/music/cut.err")"
 else
   echo "(no BGM.ogg beside $program: the music was not rendered, the streamed music is not checked)"
 fi

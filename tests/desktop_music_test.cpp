@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +97,53 @@ TEST_F(MusicFiles, OnlyOurOwnMusicIsPlayedFromItsRendering) {
     EXPECT_EQ(RenderingFor(midi, changed), "");
     // Only the rendering beside the file found counts.
     EXPECT_EQ(RenderingFor(Put("exe", MUSIC_FILE_NAME), ours), "");
+}
+
+// The rendering stands in for our music only when it is whole: a damaged one
+// leaves the music to the synthesiser (the loader says why, naming it).
+TEST_F(MusicFiles, OnlyAWholeRenderingOfTheSongsLengthIsPlayed) {
+    const std::vector<uint8_t> rendering = Bytes(TOLVENAR_BUILT_RENDERING);
+    if (rendering.empty()) GTEST_SKIP() << "the music was not rendered (no FluidSynth or oggenc at build time)";
+    const std::vector<uint8_t> midi = Bytes(fs::path(TOLVENAR_SOURCE_DIR) / "resources/music/BGM.mid");
+    const MidiCheck song = CheckMidi(midi.data(), midi.size());
+    ASSERT_TRUE(song.ok) << song.why;
+    EXPECT_EQ(WhyRenderingUnfit(TOLVENAR_BUILT_RENDERING, song.summary.seconds), "");
+
+    const auto put = [this](const char* name, const std::vector<uint8_t>& bytes) {
+        const fs::path p = root / "data" / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    };
+    const auto head = [&rendering](size_t n) { return std::vector<uint8_t>(rendering.begin(), rendering.begin() + n); };
+    // The last page alone missing: every page there is whole, but the stream has no end.
+    size_t lastPage = rendering.size() - 4;
+    while (std::memcmp(rendering.data() + lastPage, "OggS", 4) != 0) lastPage--;
+    std::vector<uint8_t> flipped = rendering;
+    flipped[rendering.size() / 2] ^= 0x10;
+    std::vector<uint8_t> twice = rendering;
+    twice.insert(twice.end(), rendering.begin(), rendering.end());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* why;
+    } damaged[] = {
+        {"its first 4,500 bytes", head(4500), "cut off at byte 4500"},
+        {"all but its last page", head(lastPage), "before the end of its stream"},
+        {"one bit changed", flipped, "damaged in the page at byte"},
+        {"empty", {}, "the file is empty"},
+        {"random bytes", std::vector<uint8_t>(5000, 0x5A), "not an Ogg file"},
+        {"itself twice", twice, "goes on past the end of its stream"},
+    };
+    for (const auto& c : damaged) {
+        const std::string why = WhyRenderingUnfit(put("BGM.ogg", c.bytes), song.summary.seconds);
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+    }
+    // A whole rendering of another song: far too short, or far too long.
+    EXPECT_NE(WhyRenderingUnfit(TOLVENAR_BUILT_RENDERING, song.summary.seconds + 10).find("it lasts"), std::string::npos);
+    EXPECT_NE(WhyRenderingUnfit(TOLVENAR_BUILT_RENDERING, song.summary.seconds - 40).find("its music"),
+              std::string::npos);
+    EXPECT_NE(WhyRenderingUnfit((root / "none.ogg").string(), 1), "");
 }
 
 }  // namespace

@@ -159,6 +159,110 @@ TEST(MidiCheck, WhatTheSynthesiserCannotPlayIsKeptFromIt) {
     EXPECT_EQ(WhySynthesiserRefuses(Check(oneTick).summary), nullptr);
 }
 
+// Variable-length delta time.
+Bytes Delta(uint32_t v) {
+    Bytes b(1, char(v & 0x7F));
+    for (v >>= 7; v > 0; v >>= 7) b.insert(b.begin(), char(0x80 | (v & 0x7F)));
+    return b;
+}
+Bytes Tempo(uint32_t micros) { return Bytes("\x00\xFF\x51\x03", 4) + char(micros >> 16) + char(micros >> 8) + char(micros); }
+Bytes NoteOn(uint32_t delta, int channel, int key) { return Delta(delta) + char(0x90 | channel) + char(key) + '\x40'; }
+Bytes NoteOff(uint32_t delta, int channel, int key) { return Delta(delta) + char(0x80 | channel) + char(key) + '\x00'; }
+// `count` notes, one each `every` ticks, each released before the next.
+Bytes Notes(int count, uint32_t every, uint32_t firstDelta = 0) {
+    Bytes b;
+    for (int i = 0; i < count; i++) b += NoteOn(i == 0 ? firstDelta : 0, 0, 60) + NoteOff(every, 0, 60);
+    return b;
+}
+
+// Files that are sound MIDI but would keep a synthesiser busy all the time
+// (it has to start every note, and plays the file in a loop) are refused
+// with the measure they break; music, even dense, passes.
+TEST(MidiCheck, FilesThatAskMoreThanMusicAreRefused) {
+    // A million notes at one microsecond a beat.
+    Bytes million = Tempo(1);
+    million.reserve(6'000'100);
+    for (int i = 0; i < 1'000'000; i++) million += NoteOn(1, 0, 60) + NoteOff(0, 0, 60);
+    // 128 tracks of 10,000 notes that are never released.
+    Bytes heldTracks = Header(1, 128);
+    for (int t = 0; t < 128; t++) {
+        Bytes events;
+        for (int i = 0; i < 10'000; i++) events += NoteOn(1, t % 16, i % 128);
+        heldTracks += Track(events + kEnd);
+    }
+    // 300 keys held down, one struck every tenth of a second.
+    Bytes held;
+    for (int i = 0; i < 300; i++) held += NoteOn(i == 0 ? 0 : 10, i / 128, i % 128);
+    Bytes bends;
+    for (uint32_t i = 0; i <= MIDI_MAX_EVENTS_PER_SECOND; i++) bends += Bytes("\x00\xE0\x00", 3) + char(i & 0x7F);
+    // 600 notes just before the first second ends and 600 just after: 1,200
+    // within a second, though not within the same whole second.
+    const Bytes straddling = Notes(600, 0, 180) + Notes(600, 0, 20);
+    // 60 notes in a song of 10 ticks (52 ms), over and over.
+    const Bytes shortLoop = Notes(60, 0) + Bytes("\x0A\xFF\x2F\x00", 4);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* why;
+    } refused[] = {
+        {"a million notes at 1 us a beat", Header(0, 1) + Track(million + kEnd), "its tempo of 1 microseconds a beat"},
+        {"tempo of 0", Header(0, 1) + Track(Tempo(0) + kNote + kEnd), "tempo of 0"},
+        {"tempo just too fast", Header(0, 1) + Track(Tempo(MIDI_MIN_TEMPO - 1) + kNote + kEnd), "faster than music"},
+        {"128 tracks of 10,000 held notes", heldTracks, "starts more than 1,000 notes within a second"},
+        {"1,001 notes at once", Header(0, 1) + Track(Notes(1001, 0) + kEnd), "more than 1,000 notes"},
+        {"1,200 notes across a second's boundary", Header(0, 1, 96) + Track(straddling + kEnd), "more than 1,000 notes"},
+        {"300 keys held", Header(0, 1) + Track(held + kEnd), "holds more than 256 notes at once"},
+        {"a flood of pitch bends", Header(0, 1) + Track(bends + kEnd), "more than 10,000 events within a second"},
+        {"a 52 ms song of 60 notes, looped", Header(0, 1) + Track(shortLoop), "in a loop, it starts more than 1,000 notes a second (60 in 52 ms)"},
+        {"a note in a song of no time", Header(0, 1) + Track(Bytes("\x00\x90\x3C\x40", 4) + kEnd), "(1 in 0 ms)"},
+    };
+    for (const auto& c : refused) {
+        const MidiCheck r = Check(c.bytes);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_NE(r.why.find(c.why), std::string::npos) << c.name << ": " << r.why;
+    }
+
+    // Up to the bounds, and a tempo from another track that spreads the notes out.
+    Bytes heldToTheBound;
+    for (int i = 0; i < int(MIDI_MAX_HELD_NOTES); i++) heldToTheBound += NoteOn(i == 0 ? 0 : 10, i / 128, i % 128);
+    const Bytes slow = Chunk("MTrk", Tempo(2'000'000) + kEnd);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } passed[] = {
+        {"1,000 notes at once in a song of a second", Header(0, 1) + Track(Notes(1000, 0) + Delta(192) + kEnd.substr(1))},
+        {"256 keys held", Header(0, 1) + Track(heldToTheBound + kEnd)},
+        {"the fastest tempo allowed", Header(0, 1) + Track(Tempo(MIDI_MIN_TEMPO) + kNote + kEnd)},
+        {"1,500 notes in 1.5 beats of 2 s", Header(1, 2, 1000) + slow + Track(Notes(1500, 1) + kEnd)},
+        {"a key struck again while held", Header(0, 1) + Track(NoteOn(0, 0, 60) + Notes(900, 1) + kEnd)},
+    };
+    for (const auto& c : passed) {
+        const MidiCheck r = Check(c.bytes);
+        EXPECT_TRUE(r.ok) << c.name << ": " << r.why;
+    }
+}
+
+// The song's measures, as played: its length follows the tempo map.
+TEST(MidiCheck, TheSongIsMeasuredInTime) {
+    const MidiCheck minimal = Check(kMinimal);  // a quarter note at 120 beats a minute
+    ASSERT_TRUE(minimal.ok) << minimal.why;
+    EXPECT_DOUBLE_EQ(minimal.summary.seconds, 0.5);
+    EXPECT_EQ(minimal.summary.mostHeldNotes, 1u);
+    // Two beats at 1 s, then a beat at 0.25 s; the tempo set in the first track.
+    const Bytes tempi = Header(1, 2, 100) + Track(Tempo(1'000'000) + Delta(200) + Tempo(250'000).substr(1) + kEnd) +
+                        Track(Delta(300) + kEnd.substr(1));
+    const MidiCheck r = Check(tempi);
+    ASSERT_TRUE(r.ok) << r.why;
+    EXPECT_DOUBLE_EQ(r.summary.seconds, 2.25);
+    EXPECT_EQ(r.summary.fastestTempo, 250'000u);
+
+    const MidiCheck ours = Check(OurMusic());
+    ASSERT_TRUE(ours.ok) << ours.why;
+    EXPECT_NEAR(ours.summary.seconds, 85.7, 0.1);
+    EXPECT_LE(ours.summary.mostNotesPerSecond, MIDI_MAX_NOTES_PER_SECOND / 10);
+    EXPECT_LE(ours.summary.mostHeldNotes, MIDI_MAX_HELD_NOTES / 10);
+}
+
 TEST(MidiCheck, ReadingStopsJustPastTheSizeLimit) {
     char name[] = "/tmp/tolvenar-midi-XXXXXX";
     const fs::path dir = mkdtemp(name);

@@ -3,12 +3,15 @@
 // from the system's font once each (glyph_source.h) and are kept as coverage
 // bytes, so drawing a known text does no font work and allocates nothing.
 // A text drawn again at its place over the same pixels is copied, not blended.
+// A character no font has is left out, and each text that lacks one is named
+// once on standard error.
 #include "text.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,11 +24,13 @@ namespace {
 struct Glyph {
     GlyphImage image;
     size_t offset;  // of its coverage
+    bool missing;   // no font has it: an empty glyph
 };
 
 struct Font {
     bool tried = false;
     bool ok = false;
+    bool hangul = false;
     int ascent = 0;
     std::vector<uint8_t> coverage;
     std::vector<Glyph> glyphs;
@@ -34,6 +39,19 @@ struct Font {
 };
 
 Font font;
+
+#ifdef _WIN32
+constexpr const char* KOREAN_FONT_HINT = "install UnGungseo or another Korean font";
+#else
+constexpr const char* KOREAN_FONT_HINT = "UnGungseo: sudo apt install fonts-unfonts-core";
+#endif
+
+// The texts named as lacking characters, each once; past this many, one line
+// says that more do and the rest go unnamed.
+constexpr size_t MAX_NAMED_TEXTS = 16;
+std::vector<std::string> namedTexts;
+bool moreTextsLack = false;
+bool textLacks = false;  // set by FindGlyph for a character no font has
 
 // The game draws the same few texts at the same places of the back buffer
 // every frame, over the same background. Blending depends only on the pixels
@@ -77,6 +95,7 @@ int32_t Rasterise(uint32_t codePoint) {
     if (!RenderGlyph(codePoint, &g.image, font.coverage)) {
         font.coverage.resize(g.offset);
         g.image = GlyphImage{};
+        g.missing = true;
     }
     return Store(codePoint, g);
 }
@@ -87,10 +106,19 @@ bool EnsureFont() {
     if (font.tried) return font.ok;
     font.tried = true;
     for (int32_t& id : font.ascii) id = -1;
-    font.ok = OpenGlyphSource(TEXT_CELL_HEIGHT, &font.ascent);
+    std::string family;
+    const GlyphFaces faces = OpenGlyphSource(TEXT_CELL_HEIGHT, &font.ascent, &family);
+    font.ok = faces != GlyphFaces::None;
+    font.hangul = faces == GlyphFaces::Display;
     if (!font.ok) {
-        std::fprintf(stderr, "tolvenar: no display font (UnGungseo or another font with Korean) was found; texts are not drawn\n");
+        std::fprintf(stderr, "tolvenar: no font was found (%s); texts are not drawn\n", KOREAN_FONT_HINT);
         return false;
+    }
+    if (!font.hangul) {
+        std::fprintf(stderr,
+                     "tolvenar: no font with Korean was found (%s); texts are drawn in %s, without the letters it "
+                     "lacks\n",
+                     KOREAN_FONT_HINT, family.c_str());
     }
     font.coverage.reserve(64 * 1024);
     font.glyphs.reserve(512);
@@ -113,7 +141,42 @@ const Glyph* FindGlyph(uint32_t codePoint) {
         id = it == font.others.end() ? -1 : it->second;
     }
     if (id < 0) id = Rasterise(codePoint);
-    return &font.glyphs[static_cast<size_t>(id)];
+    const Glyph* g = &font.glyphs[static_cast<size_t>(id)];
+    if (g->missing) textLacks = true;
+    return g;
+}
+
+// At most `limit` bytes of the text, cut between characters.
+std::string Quoted(const char* text, size_t limit) {
+    size_t n = std::strlen(text);
+    const bool cut = n > limit;
+    if (cut) {
+        n = limit;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n--;
+    }
+    std::string quoted(1, '"');
+    quoted.append(text, n);
+    quoted.append(cut ? "...\"" : "\"");
+    return quoted;
+}
+
+// Names a text that lacks characters, the first time it is drawn or measured.
+void NameIfLacking(const char* text) {
+    if (!textLacks) return;
+    textLacks = false;
+    for (const std::string& named : namedTexts) {
+        if (named == text) return;
+    }
+    if (namedTexts.size() >= MAX_NAMED_TEXTS) {
+        if (!moreTextsLack) {
+            moreTextsLack = true;
+            std::fprintf(stderr, "tolvenar: more texts lack letters that no font here has; they are not named\n");
+        }
+        return;
+    }
+    namedTexts.emplace_back(text);
+    std::fprintf(stderr, "tolvenar: no font here has every letter of %s; it is drawn without them\n",
+                 Quoted(text, 120).c_str());
 }
 
 // Decodes one UTF-8 sequence at `p`; a malformed byte reads as U+FFFD and
@@ -265,6 +328,10 @@ bool TextFontAvailable() {
     return EnsureFont();
 }
 
+bool TextDrawsHangul() {
+    return EnsureFont() && font.hangul;
+}
+
 int TextAscent() {
     return EnsureFont() ? font.ascent : 0;
 }
@@ -272,9 +339,11 @@ int TextAscent() {
 int TextWidth(const char* text) {
     if (text == nullptr || !EnsureFont()) return 0;
     int width = 0;
+    textLacks = false;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0';) {
         width += FindGlyph(NextCodePoint(p))->image.advance;
     }
+    NameIfLacking(text);
     return width;
 }
 
@@ -285,7 +354,10 @@ void PrepareText(const char* text) {
 void DrawTextAt(Canvas* canvas, int x, int y, const char* text) {
     if (canvas == nullptr || text == nullptr || !EnsureFont()) return;
     CanvasRect box;
-    if (!TextBox(canvas, x, y, text, box)) return;
+    textLacks = false;
+    const bool inked = TextBox(canvas, x, y, text, box);
+    NameIfLacking(text);
+    if (!inked) return;
     NoteDrawn(canvas, box.x, box.y, box.w, box.h);
     const size_t length = std::strlen(text);
     if (!CanvasTracked(canvas) || length >= MEMO_TEXT || static_cast<size_t>(box.w) * box.h > MEMO_AREA) {

@@ -33,6 +33,13 @@ std::vector<std::string> SoundFontCandidates();
 // song that lasts no time, it tries again forever inside the audio thread.
 const char* WhySynthesiserRefuses(const MidiSummary& summary);
 
+// Why the rendering at `path` cannot stand in for a song that lasts
+// `songSeconds`, or "" when it can. The whole file is read, not decoded: it
+// must be one Ogg Vorbis stream whose every page is there, in order and
+// undamaged, up to the last, and it must last as long as the song and its
+// last notes' sounding out (a rendering runs a few seconds past the song).
+std::string WhyRenderingUnfit(const std::string& path, double songSeconds);
+
 // True when `bytes` are those of the game's own BGM.mid, byte for byte.
 bool IsOwnMusic(const std::vector<uint8_t>& bytes);
 

@@ -2,8 +2,9 @@
 // Effect sounds and background music through SDL2_mixer. Without an audio
 // device, music file or soundfont the game carries on silently, after one
 // line on standard error saying why. Our own BGM.mid is streamed from its
-// rendering (BGM.ogg, made at build time) when that is installed beside it;
-// any other is synthesised. Reading the soundfont takes a good part of a
+// rendering (BGM.ogg, made at build time) when that is installed beside it
+// and whole; any other is synthesised, and so is ours when its rendering
+// is damaged. Reading the soundfont takes a good part of a
 // second, so the music is loaded and started on a thread of its own and the
 // first frame does not wait for it. The music file is checked before the
 // synthesiser sees it, and stopping never waits long for the audio thread.
@@ -53,7 +54,8 @@ Mix_Music* music = nullptr;  // written by the loader, read after it has ended
 SDL_Thread* loader = nullptr;
 std::string musicPath;
 std::vector<uint8_t> musicBytes;  // checked, and what the synthesiser reads
-std::string renderingPath;        // streamed instead when not empty
+std::string renderingPath;        // streamed instead when not empty and whole
+double musicSeconds = 0;          // the song's length, which its rendering must match
 std::string soundFonts;           // for the synthesiser, ';' between them
 
 // Stopping the mixer waits for the audio thread, which a synthesiser stuck
@@ -133,25 +135,47 @@ int Scaled(int level) {
     return level * volumeStep * volumeStep / (VOLUME_STEPS * VOLUME_STEPS);
 }
 
+// Our own music from its rendering, when that is whole and playable; null
+// after one line saying why not.
+Mix_Music* LoadRendering() {
+    const std::string unfit = WhyRenderingUnfit(renderingPath, musicSeconds);
+    if (!unfit.empty()) {
+        std::fprintf(stderr, "tolvenar: cannot play %s (%s); synthesising %s instead\n", renderingPath.c_str(),
+                     unfit.c_str(), musicPath.c_str());
+        return nullptr;
+    }
+    Mix_Music* m = Mix_LoadMUS(renderingPath.c_str());
+    if (m == nullptr) {
+        std::fprintf(stderr, "tolvenar: cannot play %s (%s); synthesising %s instead\n", renderingPath.c_str(),
+                     Mix_GetError(), musicPath.c_str());
+    }
+    return m;
+}
+
 int LoadAndPlayMusic(void*) {
-    Mix_Music* m = nullptr;
-    if (!renderingPath.empty()) {
-        m = Mix_LoadMUS(renderingPath.c_str());
-        if (m == nullptr) {
+    Mix_Music* m = renderingPath.empty() ? nullptr : LoadRendering();
+    if (m != nullptr) {
+        musicLevel = RENDERED_MUSIC_VOLUME;
+        Mix_VolumeMusic(Scaled(musicLevel));
+        if (Mix_PlayMusic(m, -1) != 0) {
             std::fprintf(stderr, "tolvenar: cannot play %s (%s); synthesising %s instead\n", renderingPath.c_str(),
                          Mix_GetError(), musicPath.c_str());
-        } else {
-            musicLevel = RENDERED_MUSIC_VOLUME;
+            Mix_FreeMusic(m);
+            m = nullptr;
+            musicLevel = MUSIC_VOLUME;
         }
     }
-    if (m == nullptr) m = Synthesise();
-    if (m == nullptr) return 1;
-    music = m;
-    Mix_VolumeMusic(Scaled(musicLevel));
-    if (Mix_PlayMusic(m, -1) != 0) {
-        std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
-        return 1;
+    if (m == nullptr) {
+        m = Synthesise();
+        if (m == nullptr) return 1;
+        Mix_VolumeMusic(Scaled(musicLevel));
+        if (Mix_PlayMusic(m, -1) != 0) {
+            std::fprintf(stderr, "tolvenar: no music: cannot play %s: %s\n", musicPath.c_str(), Mix_GetError());
+            Mix_FreeMusic(m);
+            return 1;
+        }
     }
+    music = m;
     // Muted while it loaded: whichever of this and SoundSetMusic() comes
     // second finds the music playing and pauses it.
     if (!musicOn) Mix_PauseMusic();
@@ -233,6 +257,7 @@ int SoundStartMusic() {
         return 1;
     }
     renderingPath = RenderingFor(path, musicBytes);
+    musicSeconds = check.summary.seconds;
     soundFonts = ExistingSoundFonts(SoundFontCandidates());
     if (renderingPath.empty() && soundFonts.empty()) {
         std::fprintf(stderr, "tolvenar: no music: no General MIDI soundfont (install timgm6mb-soundfont)\n");

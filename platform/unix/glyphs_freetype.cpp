@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The display font on Linux: the serif face UnGungseo (or any font with
-// Hangul) found through fontconfig and rasterised by FreeType.
+// Hangul) found through fontconfig and rasterised by FreeType. A character
+// it lacks comes from the system's other faces, in fontconfig's order; with
+// no Korean face at all the default face draws what it can.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <string>
+#include <vector>
 
 #include "glyph_source.h"
 
@@ -14,9 +17,21 @@ namespace {
 
 constexpr const char* kDisplayFamily = "UnGungseo";
 constexpr uint32_t kHangulGa = 0xAC00;  // a syllable every Korean font has
+// Faces asked about a character the display font lacks; fontconfig's sorted
+// list, trimmed to those that add characters, is short on any system.
+constexpr size_t kMaxOtherFaces = 16;
+
+struct Face {
+    std::string file;
+    int index = 0;
+    bool tried = false;     // opened, or found unusable
+    FT_Face face = nullptr;
+};
 
 FT_Library library = nullptr;
-FT_Face face = nullptr;
+Face primary;
+std::vector<Face> others;
+int cell = 0;
 
 bool HasFamily(FcPattern* match, const char* family) {
     FcChar8* name = nullptr;
@@ -35,32 +50,65 @@ bool CoversHangul(FcPattern* match) {
     return FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, kHangulGa);
 }
 
+FcPattern* Query(FcConfig* config, const char* query) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
+    if (pattern == nullptr) return nullptr;
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
 // The file and face index fontconfig picks for `query`, if `accept` likes it.
 // fontconfig always answers with something (DejaVu for an unknown family), so
 // the answer has to be checked.
-bool MatchFont(FcConfig* config, const char* query, bool (*accept)(FcPattern*), std::string& file, int& index) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
+bool MatchFont(FcConfig* config, const char* query, bool (*accept)(FcPattern*), Face& out) {
+    FcPattern* pattern = Query(config, query);
     if (pattern == nullptr) return false;
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
     FcResult result;
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     bool found = false;
     FcChar8* path = nullptr;
     if (match != nullptr && accept(match) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        out.file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &out.index) != FcResultMatch) out.index = 0;
         found = true;
     }
     if (match != nullptr) FcPatternDestroy(match);
     return found;
 }
 
+// The outline faces fontconfig would use for ordinary text, best first
+// (the default face, DejaVu Sans on most systems, leads), without `skip`.
+std::vector<Face> SortedFaces(FcConfig* config, const Face& skip) {
+    std::vector<Face> faces;
+    FcPattern* pattern = Query(config, "sans-serif");
+    if (pattern == nullptr) return faces;
+    FcResult result;
+    FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (set == nullptr) return faces;
+    for (int i = 0; i < set->nfont && faces.size() < kMaxOtherFaces; i++) {
+        FcBool outline = FcFalse;
+        FcChar8* path = nullptr;
+        if (FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &outline) != FcResultMatch || !outline ||
+            FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) != FcResultMatch) {
+            continue;
+        }
+        Face f;
+        f.file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &f.index) != FcResultMatch) f.index = 0;
+        if (f.file == skip.file && f.index == skip.index) continue;
+        faces.push_back(f);
+    }
+    FcFontSetDestroy(set);
+    return faces;
+}
+
 // The largest pixel size whose cell (ascent and descent each rounded up, as
 // the hinted metrics are) fits the cell. UnGungseo's 970/250 per 1000 units
 // give 24 pixels in 30: ascent 24, descent 6. Windows sizes by the OS/2 win metrics.
-void ChooseSize(int cellHeight, int& pixels, int& ascent) {
+void ChooseSize(FT_Face face, int cellHeight, int& pixels, int& ascent) {
     long asc = face->ascender;
     long desc = -face->descender;
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -79,37 +127,33 @@ void ChooseSize(int cellHeight, int& pixels, int& ascent) {
     if (ascent < 0) ascent = 0;
 }
 
-}  // namespace
-
-bool OpenGlyphSource(int cellHeight, int* ascent) {
-    // fontconfig is only needed to find the file; its configuration is
-    // released again at once.
-    std::string file;
-    int index = 0;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) return false;
-    const bool found = MatchFont(config, kDisplayFamily, IsDisplayFamily, file, index) ||
-                       MatchFont(config, ":lang=ko", CoversHangul, file, index);
-    FcConfigDestroy(config);
-    if (!found) return false;
-    if (FT_Init_FreeType(&library) != 0) return false;
-    if (FT_New_Face(library, file.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face) ||
-        FT_Get_Char_Index(face, kHangulGa) == 0) {
-        if (face != nullptr) FT_Done_Face(face);
-        FT_Done_FreeType(library);
-        face = nullptr;
-        library = nullptr;
+// Opens the face once, sized for the cell; false when it cannot serve.
+bool Open(Face& f, int* ascent) {
+    if (f.tried) return f.face != nullptr;
+    f.tried = true;
+    if (FT_New_Face(library, f.file.c_str(), f.index, &f.face) != 0) {
+        f.face = nullptr;
+        return false;
+    }
+    if (!FT_IS_SCALABLE(f.face)) {
+        FT_Done_Face(f.face);
+        f.face = nullptr;
         return false;
     }
     int pixels;
-    ChooseSize(cellHeight, pixels, *ascent);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+    int a;
+    ChooseSize(f.face, cell, pixels, a);
+    FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(pixels));
+    if (ascent != nullptr) *ascent = a;
     return true;
 }
 
-bool RenderGlyph(uint32_t codePoint, GlyphImage* g, std::vector<uint8_t>& coverage) {
-    *g = GlyphImage{};
-    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+void Close(Face& f) {
+    if (f.face != nullptr) FT_Done_Face(f.face);
+    f = Face{};
+}
+
+bool Render(FT_Face face, FT_UInt index, GlyphImage* g, std::vector<uint8_t>& coverage) {
     // Outlines only: some Korean faces carry 1-bit bitmap strikes.
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return false;
     const FT_GlyphSlot slot = face->glyph;
@@ -128,4 +172,61 @@ bool RenderGlyph(uint32_t codePoint, GlyphImage* g, std::vector<uint8_t>& covera
         }
     }
     return true;
+}
+
+}  // namespace
+
+GlyphFaces OpenGlyphSource(int cellHeight, int* ascent, std::string* family) {
+    // fontconfig is only needed to find the files; its configuration is
+    // released again at once.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return GlyphFaces::None;
+    Face display;
+    const bool korean = MatchFont(config, kDisplayFamily, IsDisplayFamily, display) ||
+                        MatchFont(config, ":lang=ko", CoversHangul, display);
+    others = SortedFaces(config, display);
+    FcConfigDestroy(config);
+    if (FT_Init_FreeType(&library) != 0) {
+        library = nullptr;
+        others.clear();
+        return GlyphFaces::None;
+    }
+    cell = cellHeight;
+    GlyphFaces found = GlyphFaces::None;
+    primary = display;
+    if (korean && Open(primary, ascent) && FT_Get_Char_Index(primary.face, kHangulGa) != 0) {
+        found = GlyphFaces::Display;
+    } else {
+        // The default face leads the sorted list; the first that opens draws.
+        Close(primary);
+        for (size_t i = 0; i < others.size() && found == GlyphFaces::None; i++) {
+            if (Open(others[i], ascent)) {
+                primary = others[i];
+                others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+                found = GlyphFaces::NoHangul;
+            }
+        }
+    }
+    if (found == GlyphFaces::None) {
+        for (Face& f : others) Close(f);
+        others.clear();
+        FT_Done_FreeType(library);
+        library = nullptr;
+        return found;
+    }
+    if (family != nullptr) *family = primary.face->family_name != nullptr ? primary.face->family_name : primary.file;
+    return found;
+}
+
+bool RenderGlyph(uint32_t codePoint, GlyphImage* g, std::vector<uint8_t>& coverage) {
+    *g = GlyphImage{};
+    if (primary.face == nullptr) return false;
+    FT_UInt index = FT_Get_Char_Index(primary.face, codePoint);
+    if (index != 0) return Render(primary.face, index, g, coverage);
+    for (Face& f : others) {
+        if (!Open(f, nullptr)) continue;
+        index = FT_Get_Char_Index(f.face, codePoint);
+        if (index != 0) return Render(f.face, index, g, coverage);
+    }
+    return false;
 }

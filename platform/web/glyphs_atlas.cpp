@@ -14,19 +14,21 @@ namespace {
 GlyphAtlas atlas;
 }  // namespace
 
-bool OpenGlyphSource(int cellHeight, int* ascent) {
+GlyphFaces OpenGlyphSource(int cellHeight, int* ascent, std::string* family) {
     std::string error;
     if (!DecodeGlyphAtlas(tolvenar_res_glyph_atlas, tolvenar_res_glyph_atlas_size, &atlas, &error)) {
         std::fprintf(stderr, "tolvenar: the built-in glyphs cannot be read: %s\n", error.c_str());
-        return false;
+        return GlyphFaces::None;
     }
     if (atlas.cellHeight != cellHeight) {
         std::fprintf(stderr, "tolvenar: the built-in glyphs are for %d-pixel lines, not %d\n", atlas.cellHeight,
                      cellHeight);
-        return false;
+        return GlyphFaces::None;
     }
     *ascent = atlas.ascent;
-    return true;
+    if (family != nullptr) *family = "the built-in glyphs";
+    // The atlas is only written from a display font.
+    return GlyphFaces::Display;
 }
 
 bool RenderGlyph(uint32_t codePoint, GlyphImage* glyph, std::vector<uint8_t>& coverage) {

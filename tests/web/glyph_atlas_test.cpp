@@ -33,7 +33,7 @@ GlyphAtlas Decode(const std::vector<uint8_t>& bytes) {
 TEST(GlyphAtlas, TheBuiltAtlasIsTheDesktopsGlyphs) {
     const GlyphAtlas atlas = Decode(ReadBytes(TOLVENAR_GLYPH_ATLAS_FILE));
     int ascent = 0;
-    ASSERT_TRUE(OpenGlyphSource(TEXT_CELL_HEIGHT, &ascent));
+    ASSERT_EQ(OpenGlyphSource(TEXT_CELL_HEIGHT, &ascent, nullptr), GlyphFaces::Display);
     EXPECT_EQ(atlas.cellHeight, TEXT_CELL_HEIGHT);
     EXPECT_EQ(atlas.ascent, ascent);
 

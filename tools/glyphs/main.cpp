@@ -5,6 +5,7 @@
 // the browser build, where there is no font to draw from.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game.h"
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
     }
     GlyphAtlas atlas;
     atlas.cellHeight = TEXT_CELL_HEIGHT;
-    if (!OpenGlyphSource(TEXT_CELL_HEIGHT, &atlas.ascent)) {
+    // The page has no fonts of its own: an atlas without Hangul would leave
+    // its prompts blank, so none is written.
+    std::string family;
+    if (OpenGlyphSource(TEXT_CELL_HEIGHT, &atlas.ascent, &family) != GlyphFaces::Display) {
         std::fputs("tolvenar-glyph-atlas: no display font (UnGungseo or another font with Korean) was found\n", stderr);
         return 1;
     }
