@@ -31,6 +31,9 @@ if(TARGET tolvenar)
       "$<TARGET_FILE:desktop_stuck_audio>" "${PROJECT_SOURCE_DIR}/resources/music/BGM.mid")
   set_tests_properties(desktop_e2e PROPERTIES LABELS desktop TIMEOUT 300)
 
+  add_test(NAME desktop_exits COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_exits.sh" "$<TARGET_FILE:tolvenar>")
+  set_tests_properties(desktop_exits PROPERTIES LABELS desktop TIMEOUT 180)
+
   add_test(NAME desktop_replay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_replay.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>")
   set_tests_properties(desktop_replay PROPERTIES LABELS desktop TIMEOUT 120)
