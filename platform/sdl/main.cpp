@@ -95,18 +95,24 @@ void ClosingSaves() {
 
 // The recording is started with the game, once the window and the sound are
 // up; a file that cannot be written is said before any of that. The check
-// leaves a file that is there as it was, and none that was not.
+// leaves a file that is there as it was, and makes none.
 bool CheckRecordingPath(const char* path, std::string* error) {
-    struct stat before {};
-    const bool existed = stat(path, &before) == 0;
-    if (existed && S_ISFIFO(before.st_mode)) return true;  // opening it waits for a reader
-    const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    struct stat st {};
+    int fd = -1;
+    if (stat(path, &st) == 0) {
+        if (S_ISFIFO(st.st_mode)) return true;  // opening it would wait for a reader
+        fd = open(path, O_WRONLY | O_CLOEXEC);
+    } else if (lstat(path, &st) == 0) {
+        return true;  // a link to nothing yet: the recording makes its target
+    } else {
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) unlink(path);
+    }
     if (fd < 0) {
         *error = std::string("cannot write the recording ") + path + ": " + std::strerror(errno);
         return false;
     }
     close(fd);
-    if (!existed) unlink(path);
     return true;
 }
 
