@@ -11,12 +11,13 @@
 # The games run side by side, each with folders of its own. KEEP_E2E=1 keeps
 # the files.
 #
-# usage: desktop_exits.sh TOLVENAR
+# usage: desktop_exits.sh TOLVENAR HIDDEN_WINDOW_LIBRARY
 set -euo pipefail
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "$0")/lib/xvfb.sh"
 
 program=$1
+hidden_window=$(realpath "$2")
 
 work=$(mktemp -d /tmp/tolvenar-exits.XXXXXX)
 xvfb_pid=""
@@ -51,7 +52,8 @@ cp "$program" "$work/bin/tolvenar"
 # launch GAME [ARGS...]: starts a game in $work/GAME with its own data and
 # settings folders, at 1x unless $scale says otherwise ("" for the remembered
 # size), in a place of its own on the screen, so that no window covers
-# another; $limit, when set, is its file-size limit in KiB. Without a window
+# another; $limit, when set, is its file-size limit in KiB, and $preload a
+# library to preload. Without a window
 # manager SDL gives each new window the focus, and a game that loses it
 # pauses: every game that is played is started before the first is played.
 slot=0
@@ -63,7 +65,7 @@ launch() {
     cd "$work/$name"
     [ -z "${limit:-}" ] || ulimit -f "$limit"
     # shellcheck disable=SC2086
-    XDG_DATA_HOME="$work/$name/data" XDG_CONFIG_HOME="$work/$name/config" \
+    XDG_DATA_HOME="$work/$name/data" XDG_CONFIG_HOME="$work/$name/config" LD_PRELOAD="${preload:-}" \
       exec "$work/bin/tolvenar" ${scale---scale 1} "$@" 2>>"$work/$name/err"
   ) &
   pid[$name]=$!
@@ -150,6 +152,10 @@ for c in "${cases[@]}"; do
   IFS='|' read -r name _ _ <<<"$c"
   launch "$name" --record game.replay
 done
+# Not told of its window's end, a game learns of it from the X error reply to
+# its next request.
+preload=$hidden_window launch playing-refused --record game.replay
+cases+=("playing-refused|Return|destroy")
 # Played to the end with one life: the notice shows some 16 s after Enter.
 for sig in TERM INT HUP; do launch "notice-$sig" --debug-lives 1; done
 launch volume-HUP --record game.replay
@@ -196,11 +202,13 @@ awk -v r="$rate" 'BEGIN { exit !(r >= 40 && r <= 70) }' || fail stats-TERM "the 
 # ---- full screen and back, without a window manager ----
 step "leaving full screen keeps the window's size"
 import -window "${win[fullscreen-size]}" "png24:$work/fullscreen-size/before.png"
-# Apart: sent to a window without the focus, keys carry no time, and SDL
-# takes a press right after a release of the same key for the auto-repeat.
-keys fullscreen-size F11
+# With the focus (the last game started has ended): keys sent to a window
+# that lacks it carry no time, and SDL now and then takes the second F11 for
+# the first one's auto-repeat.
+xdotool windowfocus --sync "${win[fullscreen-size]}"
+xdotool key F11
 sleep 0.5
-keys fullscreen-size F11
+xdotool key F11
 sleep 1
 import -window "${win[fullscreen-size]}" "png24:$work/fullscreen-size/after.png"
 changed=$(compare -metric AE "$work/fullscreen-size/before.png" "$work/fullscreen-size/after.png" null: 2>&1 || true)
@@ -244,6 +252,8 @@ for c in "${cases[@]}" "volume-HUP||HUP"; do
     ends "$name" 1
     [ "$(grep -c 'saving the high score and stopping' "$work/$name/err")" = 1 ] ||
       fail "$name" "the destroyed window is not told in one line"
+    [ "$name" != playing-refused ] || grep -q 'the display refused a request (Bad' "$work/$name/err" ||
+      fail "$name" "the X error is not told"
   else
     ends "$name" 0
   fi
