@@ -28,12 +28,17 @@ if(TARGET tolvenar)
   add_executable(desktop_close_window desktop_close_window.cpp)
   target_link_libraries(desktop_close_window PRIVATE X11::X11)
   add_library(desktop_stuck_audio MODULE desktop_stuck_audio.cpp)
+  add_library(desktop_hidden_window MODULE desktop_hidden_window.cpp)
 
   add_test(NAME desktop_e2e
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_e2e.sh"
       "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>"
       "$<TARGET_FILE:desktop_stuck_audio>" "${PROJECT_SOURCE_DIR}/resources/music/BGM.mid")
   set_tests_properties(desktop_e2e PROPERTIES LABELS desktop TIMEOUT 300)
+
+  add_test(NAME desktop_exits
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_exits.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:desktop_hidden_window>")
+  set_tests_properties(desktop_exits PROPERTIES LABELS desktop TIMEOUT 180)
 
   add_test(NAME desktop_replay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_replay.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>")

@@ -111,6 +111,10 @@ TEST(DesktopOptions, TheCommandLine) {
         {{"--replay", "a.replay", "--replay", "b.replay"}, "one recording at a time", -1, false, false, false, false},
         {{"--record"}, "needs a value", -1, false, false, false, false},
         {{"--record="}, "needs a file name", -1, false, false, false, false},
+        {{"--debug-lives", "0"}, "from 1 to 9999, not '0'", -1, false, false, false, false},
+        {{"--debug-lives", "10000"}, "from 1 to 9999", -1, false, false, false, false},
+        {{"--debug-lives", "2", "--record", "a.replay"}, "cannot go with", -1, false, false, false, false},
+        {{"--replay", "a.replay", "--debug-lives", "2"}, "cannot go with", -1, false, false, false, false},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"tolvenar"};

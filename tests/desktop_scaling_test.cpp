@@ -54,6 +54,10 @@ TEST(Scaling, ARememberedSizeIsKeptOnlyWhileItFits) {
         {500, 300, 1920, 1050, 1, 1, 953, 390},   // smaller than the game
         {0, 0, 2560, 1400, 1, 2, 1906, 780},      // none saved
         {953, 390, 1280, 720, 2, 2, 953, 390},    // in window units on a dense screen
+        // Past MAX_WINDOW_SIDE pixels a window's buffer is not safe to ask for.
+        {16384, 9000, 20000, 10000, 1, 17, 16384, 9000},
+        {16385, 9000, 20000, 10000, 1, 8, 7624, 3120},
+        {9000, 4000, 9000, 5000, 2, 8, 3812, 1560},
     };
     for (const auto& c : cases) {
         const WindowSize s = RememberedOrOpeningSize(c.savedW, c.savedH, c.usableW, c.usableH, c.density);

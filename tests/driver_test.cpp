@@ -121,11 +121,12 @@ TEST(Driver, WithoutADataFolderTheScoreStaysInMemory) {
     EXPECT_EQ(RunHeadless("state\n", {"--data-dir", ""}).exitCode, 2);
 }
 
-// The ways a run can fail outside the script: output that cannot be written,
-// a script that is a folder.
+// The ways a run can fail outside the script: output that cannot be written
+// (a full disk, a file-size limit), a script that is a folder.
 TEST(Driver, OutputAndScriptFailuresAreNotSuccess) {
     TempDir d;
     WriteFile(d.path + "/script", "state\nevents\n");
+    WriteFile(d.path + "/long", "state\nstate\nstate\nstate\nstate\n");
     auto run = [&d](const std::string& args) {
         const int status = std::system(("'" TOLVENAR_HEADLESS "' --data-dir '" + d.path + "' " + args + " 2>'" + d.path + "/err'").c_str());
         return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(d.path + "/err"));
@@ -135,6 +136,12 @@ TEST(Driver, OutputAndScriptFailuresAreNotSuccess) {
     EXPECT_NE(err.find("standard output"), std::string::npos) << err;
     std::tie(code, err) = run("--help >/dev/full");
     EXPECT_EQ(code, 1);
+    // Past the limit a write fails like any other, and is told; it does not
+    // end the program (153 from the shell: killed by SIGXFSZ).
+    const int status = std::system(("ulimit -f 1; '" TOLVENAR_HEADLESS "' --seed 1 '" + d.path + "/long' >'" + d.path +
+                                    "/out' 2>'" + d.path + "/err'").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_NE(ReadFile(d.path + "/err").find("standard output"), std::string::npos) << ReadFile(d.path + "/err");
     std::tie(code, err) = run("'" + d.path + "' >/dev/null");
     EXPECT_EQ(code, 2);
     EXPECT_NE(err.find("folder"), std::string::npos) << err;

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Keeping a reached high score on disk during play: when the saves happen,
-// and that a slow one never holds up the game's loop.
+// that a slow one never holds up the game's loop, and that no way out of the
+// program waits on the saving thread for good.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "score_keeper.h"
@@ -69,6 +76,67 @@ TEST(ScoreKeeper, ASlowSaveNeverHoldsUpTheLoop) {
     EXPECT_EQ(SavedOnce(2), std::vector<int>({100, 200 + 3000000 / 15625}));
     ScoreKeeperStop();
     EXPECT_FALSE(heldTooLong);
+}
+
+// Runs `body` in a child process: its exit code, or -1 if it was still
+// running after 10 s (and was killed).
+int ExitCodeOf(void (*body)()) {
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(100);
+    }
+    int status = 0;
+    for (int i = 0; i < 1000; i++) {
+        if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+void SaveNothing(int) {}
+void SaveForever(int) {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+void SaveThenExit(int) {
+    std::exit(9);
+}
+
+TEST(ScoreKeeper, NoWayOutWaitsOnTheThread) {
+    struct Case {
+        const char* what;
+        void (*body)();
+        int code;
+    };
+    const Case cases[] = {
+        // Xlib's default error handler leaves this way, with the thread idle.
+        {"exit() with the thread waiting", [] {
+             ScoreKeeperStart(0, SaveNothing);
+             std::exit(7);
+         }, 7},
+        {"exit() from within a save", [] {
+             ScoreKeeperStart(0, SaveThenExit);
+             ScoreKeeperAfterStep(100, 0);
+             for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+         }, 9},
+        // A save hung in the system is left behind, and the program still ends.
+        {"a save that never returns", [] {
+             ScoreKeeperStart(0, SaveForever);
+             ScoreKeeperAfterStep(100, 0);
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             const bool joined = ScoreKeeperStop(100);
+             std::exit(joined ? 8 : 7);
+         }, 7},
+        {"exit() during a save that never returns", [] {
+             ScoreKeeperStart(0, SaveForever);
+             ScoreKeeperAfterStep(100, 0);
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             std::exit(7);
+         }, 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExitCodeOf(c.body), c.code) << c.what;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #endif
 
 #include "canvas.h"
+#include "settings.h"
 
 namespace {
 
@@ -94,9 +95,12 @@ WindowSize RememberedOrOpeningSize(int savedW, int savedH, int usableW, int usab
     if (!(pixelsPerUnit > 0)) pixelsPerUnit = 1;
     const WindowSize smallest = SizeAt(1, pixelsPerUnit);
     if (savedW >= smallest.w && savedH >= smallest.h && savedW <= usableW && savedH <= usableH) {
-        const FramePlace place = Letterbox(static_cast<int>(std::lround(savedW * pixelsPerUnit)),
-                                           static_cast<int>(std::lround(savedH * pixelsPerUnit)));
-        return WindowSize{place.scale, savedW, savedH};
+        const double pixelsW = savedW * pixelsPerUnit, pixelsH = savedH * pixelsPerUnit;
+        if (pixelsW <= MAX_WINDOW_SIDE && pixelsH <= MAX_WINDOW_SIDE) {
+            const FramePlace place =
+                Letterbox(static_cast<int>(std::lround(pixelsW)), static_cast<int>(std::lround(pixelsH)));
+            return WindowSize{place.scale, savedW, savedH};
+        }
     }
     return OpeningSize(usableW, usableH, pixelsPerUnit, 0);
 }

@@ -40,8 +40,11 @@ constexpr int MAX_SCALE = 8;
 // 150 %, 1 on X11), so that the frame is whole-number sharp on the pixels.
 WindowSize OpeningSize(int usableW, int usableH, double pixelsPerUnit, int wantedScale);
 
-// A remembered window size, unless it no longer fits the usable area or is
-// smaller than the canvas; then the opening size chosen as above.
+// A remembered window size, unless it no longer fits the usable area, is
+// smaller than the canvas or has a side over MAX_WINDOW_SIDE (settings.h) in
+// pixels, beyond which a window's pixel buffer (four bytes a pixel, its size
+// counted in an int) is not safe to ask for; then the opening size chosen as
+// above.
 WindowSize RememberedOrOpeningSize(int savedW, int savedH, int usableW, int usableH, double pixelsPerUnit);
 
 // The copy that does the stretch: the canvas, `place.scale` times enlarged,

@@ -25,5 +25,9 @@ void ScoreKeeperAfterStep(int highScore, int64_t nowUs);
 void ScoreKeeperSaved(int value);
 
 // Lets a save in progress finish, drops one still waiting (the closing save
-// that follows covers it) and ends the thread. Safe to call more than once.
-void ScoreKeeperStop();
+// that follows covers it) and ends the thread. A save still going after
+// `waitMs` (a hung disk) is left to itself, and false returned: no way out of
+// the program waits on it for good. Safe to call more than once; exit() calls
+// it too, so that a program leaving that way never blocks on the thread.
+constexpr int64_t SCORE_KEEP_STOP_WAIT_MS = 3000;
+bool ScoreKeeperStop(int64_t waitMs = SCORE_KEEP_STOP_WAIT_MS);

@@ -4,6 +4,7 @@
 // are written against this interface.
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,11 @@ bool ParseSeed(const char* text, uint32_t* seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // Past a file-size limit a write fails and is told, instead of ending the
+    // program mid-save with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     HeadlessConfig config;
     const char* script = nullptr;
     const char* record = nullptr;

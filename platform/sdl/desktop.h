@@ -12,6 +12,7 @@ struct Canvas;
 struct Options;
 struct Settings;
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 // ---- the window's picture (present.cpp) ----
 // Presents through the window surface; false (with the reason on standard
@@ -37,8 +38,11 @@ SDL_Window* OpenWindow(const Options& options);
 void ToggleFullScreen();
 // Sets the window's icon (icon.cpp).
 void SetWindowIcon(SDL_Window* window);
-// The window's size changed: a size the player gave it is kept.
+// The window's size changed: a size the player gave it is kept; one over
+// MAX_WINDOW_SIDE pixels (made from outside) is undone.
 void WindowSizeChanged();
+// No side of the window is over MAX_WINDOW_SIDE pixels: a picture can be drawn.
+bool WindowFitsBuffer();
 
 // ---- the player's settings (d_settings.cpp) ----
 // Read once at start; a bad file is told about in one line.
@@ -58,6 +62,8 @@ void ClockStart();
 int64_t ClockNowUs();
 // Runs the game loop until the program is asked to quit.
 void RunGameLoop();
+// Every game started from then on has `lives` lives (--debug-lives); 0: the rules'.
+void SetDebugLives(int lives);
 // The notice box has opened with its OK button there: key presses and clicks
 // go to it until it is dismissed.
 void OpenNoticeInput(const Rect& okButton);
@@ -101,12 +107,28 @@ bool SoundMusicOn();
 bool SoundEffectsOn();
 void SoundShutdown();
 
+// ---- ways out besides the loop's end (leaving.cpp) ----
+// First thing in main(): SIGHUP (the terminal closed) stops the program as
+// SIGTERM does; writing past a file-size limit or into a closed pipe fails as
+// an error instead of ending the program.
+void HandleSignals();
+// On X11: the display going away, refusing a request or destroying the
+// window (from outside) ends the program with code 1 after one line on
+// standard error and `closingSaves`.
+void WatchTheDisplay(SDL_Window* window, void (*closingSaves)());
+// What the loop hands on of the system's own window events (SDL_SYSWMEVENT).
+void SystemWindowEvent(const SDL_SysWMmsg* message);
+
 // ---- statistics for measuring (TOLVENAR_STATS=1) ----
+// The tick rate counts running time only: the time between two ticks that a
+// pause fell between is left out, with that interval.
 struct LoopStats {
     int64_t ticks;
     int64_t frames;
     int64_t firstFrameUs;  // -1 until the first frame is shown
-    int64_t firstTickUs;   // -1 until the first tick
-    int64_t lastTickUs;
+    int64_t lastTickUs;    // -1 until the first tick
+    int64_t runningUs;     // the intervals between ticks with no pause in them
+    int64_t intervals;
+    bool paused;           // since the last tick
 };
 const LoopStats& GetLoopStats();

@@ -29,8 +29,9 @@ constexpr uint32_t MAX_WAIT_MS = 250;
 std::chrono::steady_clock::time_point origin;
 bool quit = false;
 bool repaint = false;
-LoopStats stats{0, 0, -1, -1, -1};
+LoopStats stats{0, 0, -1, -1, 0, 0, false};
 PadMapper pads;
+int debugLives = 0;
 
 struct NoticeState {
     NoticeInput input;
@@ -53,7 +54,9 @@ void SetPaused(bool on) {
     if (on == GameClockPaused() || PlaybackActive()) return;
     const int64_t now = ClockNowUs();
     if (on) {
-        if (GameClockPause(now)) PresentPaused(BackBuffer());
+        if (!GameClockPause(now)) return;
+        stats.paused = true;
+        PresentPaused(BackBuffer());
     } else {
         GameClockResume(now);
         PresentFrame(BackBuffer());
@@ -104,7 +107,10 @@ void HandleKey(const SDL_Event& event) {
     case PressGoesTo::Game: {
         // Auto-repeats included: holding Space keeps firing.
         const int vk = TranslateKey(key.sym);
-        if (vk != 0) InputKeyDown(vk);
+        if (vk == 0) return;
+        const bool wasRunning = game.running;
+        InputKeyDown(vk);
+        if (debugLives > 0 && !wasRunning && game.running) game.life = debugLives;
         return;
     }
     case PressGoesTo::Playback: PlaybackKey(key.sym, event.key.repeat != 0, ClockNowUs()); return;
@@ -121,8 +127,12 @@ bool StepIfDue() {
     if (!GameClockAdvance(now)) return false;
     ScoreKeeperAfterStep(game.highScore, now);
     stats.ticks++;
-    if (stats.firstTickUs < 0) stats.firstTickUs = now;
+    if (stats.lastTickUs >= 0 && !stats.paused) {
+        stats.runningUs += now - stats.lastTickUs;
+        stats.intervals++;
+    }
     stats.lastTickUs = now;
+    stats.paused = false;
     PadKeys repeats;
     PadStep(pads, GameClockPeriod(), &repeats);
     HandlePadKeys(repeats);
@@ -151,6 +161,7 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: quit = true; return;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window); return;
+    case SDL_SYSWMEVENT: SystemWindowEvent(event.syswm.msg); return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: HandleKey(event); return;
     case SDL_MOUSEBUTTONDOWN:
@@ -215,6 +226,10 @@ void RunGameLoop() {
         // Closing the notice finishes the frame it held.
         if (repaint && !quit && !gameNoticeOpen) Present();
     }
+}
+
+void SetDebugLives(int lives) {
+    debugLives = lives;
 }
 
 void OpenNoticeInput(const Rect& okButton) {

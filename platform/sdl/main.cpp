@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // tolvenar: the game in a window of its own, with sound and music.
 #include <SDL.h>
-#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,49 +85,54 @@ void SaveInTheBackground(int value) {
     SaveScoreTelling(UserDataFolder(), value);
 }
 
-// When the X server goes away (it died, or the window was force-closed),
-// Xlib calls this handler and then ends the program: save on the way out.
-using IoErrorHandler = int (*)(void* display);
-IoErrorHandler xlibIoErrorHandler = nullptr;
-
-int OnDisplayLost(void* display) {
-    std::fputs("tolvenar: lost the connection to the display; saving the high score and stopping\n", stderr);
+// What the loop's end saves, for a way out that skips it (the display gone).
+void ClosingSaves() {
     ScoreKeeperStop();
     SaveHighScore(game.highScore);
     RecordFinish();
     SaveSettingsNow();
-    if (xlibIoErrorHandler != nullptr) return xlibIoErrorHandler(display);
-    std::fflush(stderr);
-    std::_Exit(1);
 }
 
-// SDL loads Xlib itself; the handler is set in that same library.
-void WatchTheDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (xlib == nullptr) return;
-    using SetHandler = IoErrorHandler (*)(IoErrorHandler);
-    const auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
-    if (set != nullptr) xlibIoErrorHandler = set(OnDisplayLost);
+// The recording is started with the game, once the window and the sound are
+// up; a file that cannot be written is said before any of that. The check
+// leaves a file that is there as it was, and makes none.
+bool CheckRecordingPath(const char* path, std::string* error) {
+    struct stat st {};
+    int fd = -1;
+    if (stat(path, &st) == 0) {
+        if (S_ISFIFO(st.st_mode)) return true;  // opening it would wait for a reader
+        fd = open(path, O_WRONLY | O_CLOEXEC);
+    } else if (lstat(path, &st) == 0) {
+        return true;  // a link to nothing yet: the recording makes its target
+    } else {
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) unlink(path);
+    }
+    if (fd < 0) {
+        *error = std::string("cannot write the recording ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    return true;
 }
 
 void PrintStats() {
     const LoopStats& s = GetLoopStats();
-    // The rate counts from the first tick to the last, so neither start-up
-    // nor shutting down (the last save, the sound) dilutes it.
-    const double running = s.firstTickUs < 0 ? 0.0 : static_cast<double>(s.lastTickUs - s.firstTickUs) / 1e6;
+    // From the first tick to the last, so that neither start-up nor shutting
+    // down (the last save, the sound) dilutes the rate, and without pauses.
+    const double running = static_cast<double>(s.runningUs) / 1e6;
     std::fprintf(stderr,
-                 "tolvenar: %lld ticks and %lld frames, %.2f s from the first tick to the last (%.2f ticks/s); "
-                 "first frame %.1f ms after start\n",
+                 "tolvenar: %lld ticks and %lld frames, %.2f s of running time from the first tick to the last "
+                 "(%.2f ticks/s); first frame %.1f ms after start\n",
                  static_cast<long long>(s.ticks), static_cast<long long>(s.frames), running,
-                 running > 0 ? static_cast<double>(s.ticks - 1) / running : 0.0,
+                 running > 0 ? static_cast<double>(s.intervals) / running : 0.0,
                  static_cast<double>(s.firstFrameUs) / 1e3);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandleSignals();
     ClockStart();
     Options options;
     std::string error;
@@ -146,6 +154,10 @@ int main(int argc, char** argv) {
     const char* replayPath = options.replayPath.empty() ? nullptr : options.replayPath.c_str();
     const char* recordPath = options.recordPath.empty() ? nullptr : options.recordPath.c_str();
     if (replayPath != nullptr && !ReplayLoad(replayPath, &replay, &error)) {
+        std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
+        return 2;
+    }
+    if (recordPath != nullptr && !CheckRecordingPath(recordPath, &error)) {
         std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
         return 2;
     }
@@ -182,6 +194,7 @@ int main(int argc, char** argv) {
     SoundSetEffects(settings.effects);
     SoundSetVolume(settings.volume);
     NoticeInit();
+    SetDebugLives(options.debugLives);
 
     // As on window creation: music, high score, seed, timers, pictures.
     GameClockStart(ClockNowUs());
@@ -197,7 +210,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const char* text : {TEXT_DEFEAT, TEXT_NOTICE_CAPTION, "OK", TEXT_PAUSED, TEXT_PAUSE_HINT}) PrepareText(text);
-    WatchTheDisplay();
+    WatchTheDisplay(window, ClosingSaves);
     if (replayPath == nullptr) ScoreKeeperStart(game.highScore, SaveInTheBackground);
     SDL_ShowWindow(window);
 

@@ -32,9 +32,17 @@ bool ApplyScale(Options& o, const std::string& v, std::string* error) {
     return true;
 }
 
+// A game started with other lives than the rules' is no game a recording
+// can hold, nor one a recording plays.
+const char* const kLivesAndRecording = "--debug-lives cannot go with --record or --replay";
+
 bool ApplyRecording(std::string& path, const Options& o, const std::string& v, std::string* error) {
     if (!o.recordPath.empty() || !o.replayPath.empty()) {
         *error = "one recording at a time: --record FILE or --replay FILE, once";
+        return false;
+    }
+    if (o.debugLives > 0) {
+        *error = kLivesAndRecording;
         return false;
     }
     if (v.empty()) {
@@ -62,6 +70,23 @@ const OptionEntry kOptions[] = {
      "watch a recording: F or Tab plays it four times as fast,\n"
      "Space or P pauses; tolvenar-headless --replay checks one",
      [](Options& o, const std::string& v, std::string* e) { return ApplyRecording(o.replayPath, o, v, e); }},
+    {"--debug-lives", nullptr, "N",
+     "start every game with N lives (1 to 9999) instead of 20,\n"
+     "to reach the end of a game quickly",
+     [](Options& o, const std::string& v, std::string* e) {
+         bool digits = !v.empty() && v.size() <= 4;
+         for (char c : v) digits = digits && c >= '0' && c <= '9';
+         if (!digits || std::stoi(v) < 1) {
+             *e = "--debug-lives takes a whole number from 1 to 9999, not '" + v + "'";
+             return false;
+         }
+         if (!o.recordPath.empty() || !o.replayPath.empty()) {
+             *e = kLivesAndRecording;
+             return false;
+         }
+         o.debugLives = std::stoi(v);
+         return true;
+     }},
     {"--help", "-h", nullptr, "print this help and exit",
      [](Options& o, const std::string&, std::string*) { return o.help = true; }},
     {"--version", nullptr, nullptr, "print the version and exit",

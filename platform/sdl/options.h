@@ -14,6 +14,7 @@ struct Options {
     bool noSound = false;
     std::string recordPath;  // --record FILE
     std::string replayPath;  // --replay FILE; one of the two at most
+    int debugLives = 0;      // --debug-lives N: every game starts with N lives
 };
 
 // Reads argv[1..argc-1]; false, with what was wrong, for an unknown

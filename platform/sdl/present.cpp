@@ -41,6 +41,8 @@ bool PresentInit(SDL_Window* w) {
 
 void PresentFrame(const Canvas* frame) {
     shown = frame;
+    // SDL's buffer for a larger window overflows its size arithmetic.
+    if (!WindowFitsBuffer()) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     if (surface != lastSurface || surface->w != lastW || surface->h != lastH) wholeWindow = true;

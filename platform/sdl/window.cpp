@@ -67,6 +67,10 @@ void ToggleFullScreen() {
         std::fprintf(stderr, "tolvenar: cannot change to %s: %s\n", on ? "full screen" : "a window", SDL_GetError());
         return;
     }
+    // Without a window manager the window never left its size, but SDL
+    // takes it for the screen's on the way back: say which it is, or the
+    // picture and the remembered size would be the screen's.
+    if (!on && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) == 0) SDL_SetWindowSize(window, windowedW, windowedH);
     CurrentSettings().fullScreen = on;
     SettingsChanged();
 }
@@ -76,10 +80,21 @@ void WindowSizeChanged() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     if (w == windowedW && h == windowedH) return;
+    if (!WindowFitsBuffer()) {
+        // Made larger from outside than a picture can be drawn: back to where it was.
+        SDL_SetWindowSize(window, windowedW, windowedH);
+        return;
+    }
     windowedW = w;
     windowedH = h;
     Settings& s = CurrentSettings();
     s.windowW = w;
     s.windowH = h;
     SettingsChanged();
+}
+
+bool WindowFitsBuffer() {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    return w <= MAX_WINDOW_SIDE && h <= MAX_WINDOW_SIDE;
 }

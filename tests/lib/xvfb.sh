@@ -5,8 +5,10 @@
 # start_xvfb SIZE NAME: an X server with a SIZE (WIDTHxHEIGHT) screen; its
 # display number goes to $work/NAME.display, its errors to $work/NAME.err.
 # Sets xvfb_started_pid and exports DISPLAY; false if it did not start.
+# (-noreset: a server that resets as its last client leaves now and then
+# turns the next one away.)
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/$2.display" 2>"$work/$2.err" &
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/$2.display" 2>"$work/$2.err" &
   xvfb_started_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/$2.display" ] && break
