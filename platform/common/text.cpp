@@ -283,7 +283,7 @@ void PrepareText(const char* text) {
 }
 
 void DrawTextAt(Canvas* canvas, int x, int y, const char* text) {
-    if (canvas == nullptr || text == nullptr || !EnsureFont()) return;
+    if (canvas == nullptr || text == nullptr || !CanvasDrawing(canvas) || !EnsureFont()) return;
     CanvasRect box;
     if (!TextBox(canvas, x, y, text, box)) return;
     NoteDrawn(canvas, box.x, box.y, box.w, box.h);
