@@ -186,7 +186,7 @@ struct LineReader {
             const size_t take = newline != nullptr ? static_cast<size_t>(newline - from) + 1 : length - at;
             bytes += static_cast<int64_t>(take);
             if (bytes > REPLAY_MAX_FILE_BYTES) {
-                *why = std::string("the file is larger than 64 MiB: ") + kTooLarge;
+                *why = "the file is larger than 64 MiB, the most a recording may hold";
                 return Read::Failed;
             }
             if (static_cast<int64_t>(line.size() + take) > REPLAY_MAX_LINE_BYTES) {
@@ -664,7 +664,7 @@ bool ReplayLoad(const char* path, Replay* replay, std::string* error) {
     // A file past the limit is refused before it is read (/dev/zero too).
     if (std::fseek(f, static_cast<long>(REPLAY_MAX_FILE_BYTES), SEEK_SET) == 0 && std::fgetc(f) != EOF) {
         std::fclose(f);
-        *error = named + "the file is larger than 64 MiB: " + kTooLarge;
+        *error = named + "the file is larger than 64 MiB, the most a recording may hold";
         return false;
     }
     std::clearerr(f);
@@ -702,7 +702,9 @@ bool ReplayLoad(const char* path, Replay* replay, std::string* error) {
         uint64_t digest = 0;
         LineKind kind = LineKind::Event;
         if (n <= 4) {
-            if (!Header(static_cast<int>(n), line, replay, &why)) return fail("line " + std::to_string(n) + ": " + why);
+            // Of a header cut short, the first line still tells a file that is no recording at all.
+            const bool check = read == Read::Line || n == 1;
+            if (check && !Header(static_cast<int>(n), line, replay, &why)) return fail("line " + std::to_string(n) + ": " + why);
         } else {
             kind = parser.Parse(line, &e, &digest, &why);
             if (kind == LineKind::Bad && (read != Read::Cut || endedBefore)) {
