@@ -248,7 +248,6 @@ ScriptLine ReadScriptLine(std::istream& in, std::string& line) {
     }
 }
 
-
 template <typename T, size_t N>
 bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field (&fields)[N], std::string* error) {
     int32_t index;
