@@ -38,6 +38,14 @@ rc=0
 env -u DISPLAY "$program" --replay "$work/bad.replay" 2>"$work/bad.err" || rc=$?
 [ "$rc" = 2 ] || fail "a bad recording exits with $rc, not 2"
 [ "$(wc -l <"$work/bad.err")" = 1 ] && grep -q "version '9'" "$work/bad.err" || fail "not one clear line: $(cat "$work/bad.err")"
+# Past the limits: refused at once, not read whole or played for days.
+printf 'tolvenar-replay 1\nprogram 1.0.0\nseed 1\nhighscore 0\n999999999999 down enter\n' >"$work/long.replay"
+for bad in /dev/zero "$work/long.replay"; do
+  rc=0
+  env -u DISPLAY timeout 20 "$program" --replay "$bad" 2>"$work/bad.err" || rc=$?
+  [ "$rc" = 2 ] || fail "$bad exits with $rc, not 2"
+  [ "$(wc -l <"$work/bad.err")" = 1 ] && grep -Eq "64 MiB|24 hours" "$work/bad.err" || fail "not one clear line: $(cat "$work/bad.err")"
+done
 
 start_xvfb 1280x800 xvfb || fail "Xvfb did not start"
 xvfb_pid=$xvfb_started_pid

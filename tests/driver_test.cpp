@@ -23,6 +23,8 @@ TEST(Driver, BadLinesStopWithCodeTwoNamingTheLine) {
         "shell 0 t=nan", "shell 0 t=1e308", "shell 0 t=-0.5", "shell 0 power=2147483647", "shell 0 frame=4",
         "shell 0 angle=91", "shell 0 y=-2147483648", "effect 0 frame=2147483647", "effect 0 kind=2",
         "effect 0 y=-5001",
+        // The game's zeros are all positive; -0 would even show as "Angle: -0".
+        "set angle -0", "set barrelTipY -0.0", "shell 0 t=-0",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -64,11 +66,21 @@ TEST(Driver, ValuesAtTheEndsOfTheirRangesPlayWithoutFault) {
 }
 
 TEST(Driver, MessagesShowScriptTextCutAndEscaped) {
-    HeadlessRun run = RunHeadless("jump" + std::string(10 << 20, 'x') + "\n");
+    HeadlessRun run = RunHeadless("jump" + std::string(60000, 'x') + "\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_LT(run.errors.size(), 300u);
     EXPECT_NE(run.errors.find("line 1: unknown command 'jumpxxx"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("10485764 bytes"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("60004 bytes"), std::string::npos) << run.errors;
+    // A line past the longest a script may have stops there, however long it
+    // goes on (a script read from /dev/zero once took 1 GB).
+    run = RunHeadless("state\njump" + std::string(70000, 'x') + "\nstate\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.lines.size(), 1u);
+    EXPECT_NE(run.errors.find("line 2 is longer than 65536 bytes, the most a script line may have: 'jumpxxx"),
+              std::string::npos)
+        << run.errors;
+    const int status = std::system("'" TOLVENAR_HEADLESS "' /dev/zero >/dev/null 2>&1");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
     run = RunHeadless("jump\x01\x1b[2J\r\\\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find(R"('jump\x01\x1b[2J\x0d\x5c')"), std::string::npos) << run.errors;
@@ -76,6 +88,22 @@ TEST(Driver, MessagesShowScriptTextCutAndEscaped) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_LT(run.errors.size(), 300u) << run.errors;
     EXPECT_EQ(run.errors.find('\x07'), std::string::npos) << run.errors;
+}
+
+// The clock goes far, but not past its end: stalls that would carry it
+// beyond are refused, before its arithmetic could overflow.
+TEST(Driver, TheClockStopsAtItsEnd) {
+    std::string script = "press enter\n";
+    for (int i = 0; i < 465; i++) script += "step 2147483647\n";
+    HeadlessRun run = RunHeadless(script + "state\nstep 2147483647\nstate\n");
+    EXPECT_EQ(run.exitCode, 2);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.Line(0)["tick"].Num(), 465 * 2147483647.0);
+    EXPECT_NE(run.errors.find("line 468: the clock would pass period 999999999999, the furthest it goes"),
+              std::string::npos)
+        << run.errors;
+    run = RunHeadless("step 999999999\nstep 999999999\ntick 2000000000\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
 // A script that never asks for the events keeps the first ones and a count.

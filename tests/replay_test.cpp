@@ -3,13 +3,19 @@
 // recording cut off, bad files, a changed rule against the golden replays,
 // and the digest's reach over the whole state.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 
 #include "game.h"
 #include "game_clock.h"
 #include "headless.h"
+#include "canvas.h"
 #include "headless_run.h"
+#include "platform.h"
+#include "replay.h"
 #include "state_digest.h"
 #include "timers.h"
 
@@ -92,6 +98,9 @@ TEST_F(Recorded, PlaysBackToTheRecordedDigestAndAsAScript) {
     EXPECT_EQ(played.exitCode, 0) << played.err;
     EXPECT_TRUE(Has(played.out, "matches: period 8069 (2:06 of play), digest " + digest)) << played.out;
 
+    // Through a pipe, which cannot be read twice.
+    EXPECT_EQ(std::system(("cat '" + file + "' | '" TOLVENAR_HEADLESS "' --replay /dev/stdin >/dev/null").c_str()), 0);
+
     const Result script = Exec(TOLVENAR_HEADLESS, {"--replay-script", file});
     ASSERT_EQ(script.exitCode, 0) << script.err;
     const Result run = Exec(TOLVENAR_HEADLESS, {"--data-dir", work.path}, script.out);
@@ -104,11 +113,19 @@ TEST_F(Recorded, ACutRecordingPlaysToItsLastLine) {
     const size_t keep = lines.size() * 2 / 3;
     const std::string last = lines[keep - 1];
     const std::string period = last.substr(0, last.find(' '));
-    Result r = Replay(Join(lines, keep));
-    EXPECT_EQ(r.exitCode, 3) << r.err;
-    EXPECT_TRUE(Has(r.err, "no end line")) << r.err;
-    EXPECT_TRUE(Has(r.err, "played to its last line, period " + period + " ")) << r.err << last;
-    EXPECT_TRUE(r.out.empty());
+    // Cut after a whole line (a killed program), and inside the next one (a
+    // full disk): that part line is left out.
+    const std::string part = lines[keep].substr(0, lines[keep].size() - 3);
+    for (const std::string& tail : {std::string(), part}) {
+        const Result r = Replay(Join(lines, keep) + tail);
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_TRUE(Has(r.err, "no end line")) << r.err;
+        EXPECT_TRUE(Has(r.err, "played to its last line, period " + period + " ")) << r.err << last;
+        EXPECT_EQ(Has(r.err, "its last line, line " + std::to_string(keep + 1) + ", was cut off and left out"),
+                  !tail.empty())
+            << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
 
     // Its digests are still checked.
     std::vector<std::string> wrong = lines;
@@ -118,7 +135,7 @@ TEST_F(Recorded, ACutRecordingPlaysToItsLastLine) {
             break;
         }
     }
-    r = Replay(Join(wrong, keep));
+    const Result r = Replay(Join(wrong, keep));
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(Has(r.err, "no end line, and it differs")) << r.err;
 }
@@ -168,13 +185,18 @@ TEST(Replay, BadFilesAreRefusedInOneLine) {
         {"", "the file is empty"},
         {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\n", "line 1: not a Tolvenar replay: it starts with '\\x7fELF"},
         {"tolvenar-replay 2\nprogram 9.0.0\nseed 1\nhighscore 0\n", "line 1: this is replay format version '2'"},
-        {head + "0 down enter\n64 dig", "line 6 is cut off"},
         {"tolvenar-replay 1\nprogram 1.0.0\n", "the file ends after line 2, inside the header"},
+        {"tolvenar-replay 1\nprogram 1.0.0\nseed 1\nhighsc", "the file ends after line 3, inside the header"},
+        {head + "0 state " + std::string(1 << 20, 'x') + "\n", "line 5 is longer than 1 MiB"},
         {"tolvenar-replay 1\nprogram 1.0.0\nseed 4294967296\nhighscore 0\n", "line 3: the third line must be 'seed N'"},
         {"tolvenar-replay 1\nprogram 1.0.0\nseed -1\nhighscore 0\n", "line 3"},
         {"tolvenar-replay 1\nprogram 1.0.0\nseed 1\nhighscore 2147483648\n", "line 4: the fourth line must be"},
         {"tolvenar-replay 1\nprogram\nseed 1\nhighscore 0\n", "line 2: the second line must be 'program VERSION'"},
-        {head + "1234567890123 down enter\n", "line 5: the period '1234567890123' is too large"},
+        // 75 bytes that once claimed 89 days of checking.
+        {head + "999999999999 down enter\n", "line 5: period '999999999999' is past the limit: a recording holds at "
+                                              "most 24 hours of play (5529600 periods)"},
+        {head + "5529601 digest 0123456789abcdef\n", "line 5: period '5529601' is past the limit"},
+        {head + "1234567890123 down enter\n", "line 5: period '1234567890123' is past the limit"},
         {head + "10 down enter\n5 up enter\n", "line 6: period 5 follows period 10: periods never go back"},
         {head + "10 down enter\n12 step 3\n", "line 6: a step of 3 periods to period 12 would start before period 10"},
         {head + "10 step 99999999999999\n", "line 5: step needs the periods it covered"},
@@ -216,6 +238,50 @@ TEST(Replay, BadFilesAreRefusedInOneLine) {
         EXPECT_EQ(r.exitCode, 2) << path;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    // Past the size limit, refused before it is read: a large file of good
+    // lines (here a hole), and one without end.
+    WriteFile(work.path + "/large.replay", head);
+    ASSERT_EQ(truncate((work.path + "/large.replay").c_str(), 1000000045), 0);
+    for (const std::string& path : {work.path + "/large.replay", std::string("/dev/zero")}) {
+        const Result r = Exec(TOLVENAR_HEADLESS, {"--replay", path});
+        EXPECT_EQ(r.exitCode, 2) << path;
+        EXPECT_EQ(r.err, "tolvenar-headless: " + path + ": the file is larger than 64 MiB, the most a recording may hold\n");
+    }
+}
+
+// Peak memory in KB of the driver playing `path`, and its exit code.
+std::pair<long, int> PeakPlaying(const char* mode, const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr) _exit(99);
+        execl(TOLVENAR_HEADLESS, TOLVENAR_HEADLESS, mode, path.c_str(), static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) return {-1, -1};
+    return {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// However many lines it has, a recording is read as it is played: memory
+// stays that of one line (44 MB of these lines once took over 200 MB).
+TEST(Replay, PlayingTakesNoMoreMemoryForALongerFile) {
+    TempDir work;
+    const std::string head = "tolvenar-replay 1\nprogram 1.0.0\nseed 1\nhighscore 0\n";
+    WriteFile(work.path + "/short.replay", head + "0 up 1\n");
+    std::string lines;
+    for (int i = 0; i < 1 << 20; i++) lines += "0 up 1\n";
+    {
+        std::ofstream out(work.path + "/long.replay", std::ios::binary);
+        out << head;
+        for (int i = 0; i < 6; i++) out << lines;
+    }
+    for (const char* mode : {"--replay", "--replay-script"}) {
+        const auto [small, smallExit] = PeakPlaying(mode, work.path + "/short.replay");
+        const auto [large, largeExit] = PeakPlaying(mode, work.path + "/long.replay");
+        EXPECT_EQ(largeExit, smallExit) << mode;
+        EXPECT_LT(large, small + 8 * 1024) << mode << ": peak KB, against " << small << " for one line";
+    }
 }
 
 TEST(Replay, ARecordingTakesOnlyKeysAndTheClock) {
@@ -233,6 +299,155 @@ TEST(Replay, ARecordingTakesOnlyKeysAndTheClock) {
         EXPECT_EQ(unwritable.exitCode, 2);
         EXPECT_TRUE(Has(unwritable.err, "cannot write the recording " + path + ": ")) << unwritable.err;
     }
+}
+
+// A recording whose file stops taking writes (a full disk, a size limit)
+// stops there with one line saying why, and the game goes on; the part line
+// the failed write left is dropped when it is played.
+TEST(Replay, AWriteFailureStopsTheRecordingNotTheGame) {
+    TempDir work;
+    const std::string file = work.path + "/game.replay";
+    WriteFile(work.path + "/script", kSession);
+    // 2 KiB; SIGXFSZ ignored, so writes past it fail with EFBIG.
+    const std::string cmd = "trap '' XFSZ; ulimit -f 4; '" TOLVENAR_HEADLESS "' --seed 31 --record '" + file + "' '" +
+                            work.path + "/script' >'" + work.path + "/out' 2>'" + work.path + "/err'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = ReadFile(work.path + "/err");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(std::regex_search(err, std::regex("^tolvenar-headless: the recording " + file +
+                                                  " stops at period [0-9]+ \\([0-9:]+ of play\\): it cannot be written "
+                                                  "\\(File too large\\); the game goes on unrecorded\n$")))
+        << err;
+    EXPECT_EQ(ReadFile(work.path + "/out").size(), 17u);  // the script's last line, `digest`, still ran
+    const std::string text = ReadFile(file);
+    EXPECT_EQ(text.size(), 2048u);
+    const Result played = Exec(TOLVENAR_HEADLESS, {"--replay", file});
+    EXPECT_EQ(played.exitCode, 3) << played.err;
+}
+
+// A recording never holds more than a replay plays: at the limit it ends
+// there, whole, says so once, and plays back.
+TEST(Replay, TheRecorderEndsAtTheLimitWithAGoodRecording) {
+    const struct {
+        const char* script;
+        int exitCode;
+        const char* says;   // on standard error, "" for nothing
+        const char* ends;   // the recording's last line starts with this
+    } cases[] = {
+        {"tick 5529600\npress enter\n", 0, "", "5529600 end "},
+        {"tick 5529601\n", 1, "stops at period 5529600 (24:00:00 of play): a recording holds at most 24 hours of play",
+         "5529600 end "},
+        {"press enter\ntick 100\nstep 2147483647\ntick 5\n", 1,
+         "stops at period 100 (0:01 of play): a recording holds at most 24 hours of play", "100 end "},
+    };
+    TempDir work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string file = work.path + "/limit.replay";
+        const Result r = Exec(TOLVENAR_HEADLESS, {"--seed", "7", "--record", file}, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.says[0] == '\0') {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        const std::vector<std::string> lines = Lines(ReadFile(file));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind(c.ends, 0), 0u) << lines.back();
+        const Result played = Exec(TOLVENAR_HEADLESS, {"--replay", file});
+        EXPECT_EQ(played.exitCode, 0) << played.err;
+    }
+}
+
+// A stretch in which nothing can happen is passed over in one go, to the
+// same state, timers and picture as single steps give, at every point.
+TEST(Replay, QuietStretchesEndAsSingleStepsDo) {
+    struct Action {
+        int64_t period;
+        void (*act)();
+    };
+    const Action actions[] = {
+        {3000, [] { OnKeyDown(VK_LEFT); }},  // from the start screen, held to the edge
+        {3400, [] { OnKeyUp(VK_LEFT); }},
+        {3400, [] { OnKeyDown(VK_UP); }},  // held past 90 degrees
+        {4000, [] { OnKeyDown(VK_RETURN); }},
+        {4000, [] { game.life = 1; }},  // the first vehicle across ends it
+        {4010, [] { OnKeyUp(VK_UP); }},
+        {4500, [] { OnKeyDown(VK_RIGHT); }},  // held into the notice, to the edge
+        {9000, [] { GameClockNoticeClosed(); }},
+        {9100, [] { OnKeyUp(VK_RIGHT); }},
+        {20000, [] {}},
+    };
+    struct Run {
+        std::vector<uint64_t> digests;
+        std::vector<uint32_t> frame;
+        std::string events;
+        int64_t repaints;
+    };
+    auto play = [&actions](bool singly) {
+        HeadlessConfig config;
+        config.haveSeed = true;
+        config.seed = 12;
+        HeadlessInit(config);
+        GameCreate();
+        Run run;
+        auto to = [&run, singly](int64_t period) {
+            while (GameClockPeriod() < period) {
+                const int64_t next = std::min(period, (GameClockPeriod() / 1000 + 1) * 1000);
+                if (singly) {
+                    while (GameClockPeriod() < next) GameClockStepTo(GameClockPeriod() + 1);
+                } else {
+                    GameClockRunTo(next, false);
+                }
+                run.digests.push_back(StateDigest());
+            }
+        };
+        for (const Action& a : actions) {
+            to(a.period);
+            a.act();
+            run.digests.push_back(StateDigest());
+        }
+        const Canvas* back = BackBuffer();
+        run.frame.assign(back->pixels, back->pixels + back->width * back->height);
+        run.events = HeadlessTakeEvents();
+        run.repaints = HeadlessRepaints();
+        return run;
+    };
+    const Run single = play(true);
+    const Run quick = play(false);
+    // It went through each kind of stretch: the game over came, the held keys reached the edges.
+    EXPECT_TRUE(Has(quick.events, "\"notice\"") && !gameNoticeOpen && !game.running) << quick.events.substr(0, 300);
+    EXPECT_EQ(game.cannonX, CANNON_MAX_X);
+    EXPECT_EQ(game.angle, 40.0);
+    ASSERT_EQ(quick.digests.size(), single.digests.size());
+    for (size_t i = 0; i < single.digests.size(); i++) EXPECT_EQ(quick.digests[i], single.digests[i]) << i;
+    EXPECT_TRUE(quick.frame == single.frame);
+    EXPECT_EQ(quick.events, single.events);
+    // Most of it was passed over.
+    EXPECT_LT(quick.repaints * 4, single.repaints) << quick.repaints << " frames drawn of " << single.repaints;
+}
+
+// The window's program checks a recording before it opens, and plays it
+// afterwards from the file: a file changed meanwhile is caught, not misread.
+TEST(Replay, AFileChangedWhileItPlaysIsCaught) {
+    TempDir work;
+    const std::string file = work.path + "/game.replay";
+    ASSERT_EQ(Exec(TOLVENAR_HEADLESS, {"--seed", "31", "--record", file}, kSession).exitCode, 0);
+    ::Replay replay;
+    std::string error;
+    ASSERT_TRUE(ReplayLoad(file.c_str(), &replay, &error)) << error;
+    const std::string text = ReadFile(file);
+    WriteFile(file, text.substr(0, text.size() / 2));
+    HeadlessInit(HeadlessConfig{});
+    GameCreate();
+    ReplayPlayStart(replay);
+    ReplayPlayTo(INT64_MAX);
+    const ReplayResult result = ReplayFinish();
+    EXPECT_EQ(result.verdict, ReplayVerdict::Bad);
+    EXPECT_TRUE(Has(result.message, "the file changed while it was played")) << result.message;
 }
 
 // The golden replays pass in CI on their own; a core whose balls fly a little

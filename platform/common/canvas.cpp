@@ -15,6 +15,7 @@ namespace {
 OwnedCanvas backBuffer;
 bool backBufferMade = false;
 bool shortcuts = true;
+bool drawing = true;
 uint32_t lastSerial = 0;
 
 // Clips the horizontal span [x, x + n) to [0, width); returns false if nothing is left.
@@ -246,10 +247,20 @@ bool CanvasShortcuts() {
     return shortcuts;
 }
 
+void SetBackBufferDrawing(bool on) {
+    if (on == drawing) return;
+    drawing = on;
+    StartTracking();
+}
+
+bool CanvasDrawing(const Canvas* canvas) {
+    return drawing || canvas != &backBuffer.canvas;
+}
+
 // One row by hand, the others copied from it: memcpy's wide stores beat a
 // pixel loop, and this runs every frame.
 void FillWindowColour(Canvas* canvas) {
-    if (canvas->height <= 0) return;
+    if (canvas->height <= 0 || !CanvasDrawing(canvas)) return;
     if (Tracked(canvas)) {
         ForgetPictures();
         ChangedAll();
@@ -265,7 +276,7 @@ void FillWindowColour(Canvas* canvas) {
 // A picture as wide as the back buffer is laid on its rows: the next time
 // it is blitted there, only what was drawn over it since is copied back.
 void BlitOpaque(Canvas* canvas, const Sprite* picture, int y) {
-    if (picture == nullptr) return;
+    if (picture == nullptr || !CanvasDrawing(canvas)) return;
     int x = 0;
     int skip;
     int n = picture->width;
@@ -297,7 +308,7 @@ void BlitOpaque(Canvas* canvas, const Sprite* picture, int y) {
 }
 
 void RestoreArea(Canvas* canvas, const Sprite* picture, int x, int y, int w, int h) {
-    if (picture == nullptr) return;
+    if (picture == nullptr || !CanvasDrawing(canvas)) return;
     if (Tracked(canvas)) Drawn(canvas, x, y, w, h);
     for (int row = y; row < y + h; row++) {
         if (row < 0 || row >= canvas->height || row >= picture->height) continue;
@@ -314,7 +325,7 @@ void RestoreArea(Canvas* canvas, const Sprite* picture, int x, int y, int w, int
 // A sprite wholly inside the canvas (the usual case) copies its runs with no
 // clipping; one across an edge clips each run of its visible rows.
 void DrawSprite(Canvas* canvas, int x, int y, const Sprite* sprite) {
-    if (sprite == nullptr) return;
+    if (sprite == nullptr || !CanvasDrawing(canvas)) return;
     const int w = sprite->width;
     const int h = sprite->height;
     if (x >= canvas->width || y >= canvas->height || x <= -w || y <= -h) return;
@@ -355,6 +366,7 @@ void DrawSprite(Canvas* canvas, int x, int y, const Sprite* sprite) {
 // so the stepping starts at the canvas edge: a line from far outside costs no
 // more than one across the canvas, and no coordinate can make it loop long.
 void DrawLine(Canvas* canvas, int x0, int y0, int x1, int y1) {
+    if (!CanvasDrawing(canvas)) return;
     const int64_t dx = x1 > x0 ? int64_t{x1} - x0 : int64_t{x0} - x1;
     const int64_t dy = y1 > y0 ? int64_t{y1} - y0 : int64_t{y0} - y1;
     const int sx = x0 < x1 ? 1 : -1;

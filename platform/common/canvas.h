@@ -85,6 +85,13 @@ void NoteDrawn(const Canvas* canvas, int64_t x, int64_t y, int64_t w, int64_t h)
 // True when `canvas` is the tracked back buffer with the shortcuts on.
 bool CanvasTracked(const Canvas* canvas);
 
+// With drawing off (it is on by default), the drawing functions leave the
+// back buffer alone: checking a replay needs the game's state, which drawing
+// never changes, and not its pictures. Turned on again, it starts afresh.
+void SetBackBufferDrawing(bool on);
+// False for the back buffer while its drawing is off.
+bool CanvasDrawing(const Canvas* canvas);
+
 // With the shortcuts off (they are on by default), pictures are copied whole,
 // texts blended afresh and every change reported as all: the plain way,
 // which tests compare the shortcuts against.

@@ -3,6 +3,7 @@
 
 #include "game.h"
 #include "replay.h"
+#include "state_digest.h"
 #include "timers.h"
 
 namespace {
@@ -24,9 +25,55 @@ void Fire(int id) {
 
 void StepTo(int64_t dueUs) {
     const int64_t from = GameClockPeriod();
+    ReplayClockStepping(from, dueUs / BASE_PERIOD_US);
     lastStepUs = dueUs;
     TimersStep(dueUs, Fire);
     ReplayClockStepped(from, GameClockPeriod());
+}
+
+// ---- quiet stretches ----
+// A state whose step was seen to change nothing but the timers' due times:
+// its records, and the count of timer changes (arms and stops) then.
+RecordsCopy quiet;
+uint64_t quietTimerChanges = 0;
+bool quietKnown = false;
+
+// A step that may change nothing: nothing in flight, and it fires only the
+// timers that fire at every step. The comparison afterwards decides.
+bool MayBeQuiet(int64_t stepPeriod) {
+    int resumeId;
+    if (TimersCut(&resumeId) || TimersNextSlowDue() <= stepPeriod * BASE_PERIOD_US) return false;
+    for (int i = 0; i < POOL_SIZE; i++) {
+        if (enemies[i].active || shells[i].active || effects[i].active) return false;
+    }
+    return true;
+}
+
+// The state is the quiet one seen before, with the same timers: each step
+// from it would again fire the same timers on the same records, which they
+// leave as they are.
+bool StillQuiet() {
+    return quietKnown && quietTimerChanges == TimersChanges() && SameRecords(quiet);
+}
+
+// Passes over the steps from here up to `limit`, but not into one where a
+// slower timer comes due, nor (while recording) past the next period that
+// gets a digest line, so that the recording gets every line single steps
+// would give it. False when there is no step to pass over.
+bool SkipQuiet(int64_t limit) {
+    const int64_t from = GameClockPeriod();
+    const int64_t slowDue = TimersNextSlowDue();
+    if (slowDue != INT64_MAX && (slowDue - 1) / BASE_PERIOD_US < limit) limit = (slowDue - 1) / BASE_PERIOD_US;
+    if (Recording()) {
+        const int64_t check = (from / REPLAY_CHECK_PERIODS + 1) * REPLAY_CHECK_PERIODS;
+        if (check < limit) limit = check;
+    }
+    if (limit <= from) return false;
+    ReplayClockStepping(limit - 1, limit);
+    lastStepUs = limit * BASE_PERIOD_US;
+    TimersSkipTo(lastStepUs);
+    ReplayClockStepped(limit - 1, limit);
+    return true;
 }
 
 }  // namespace
@@ -59,9 +106,31 @@ bool GameClockAdvance(int64_t nowUs) {
 }
 
 bool GameClockStepTo(int64_t period) {
-    if (period <= GameClockPeriod()) return false;
+    if (period <= GameClockPeriod() || period > GAME_CLOCK_MAX_PERIOD) return false;
     StepTo(period * BASE_PERIOD_US);
     return true;
+}
+
+void GameClockRunTo(int64_t period, bool stopWhenNoticeOpens) {
+    if (period > GAME_CLOCK_MAX_PERIOD) period = GAME_CLOCK_MAX_PERIOD;
+    while (GameClockPeriod() < period) {
+        const int64_t next = GameClockPeriod() + 1;
+        // Only worth a look when there is a way to go.
+        const bool watch = next < period && MayBeQuiet(next);
+        if (watch && StillQuiet() && SkipQuiet(period)) continue;
+        quietKnown = false;
+        if (watch) {
+            CopyRecords(&quiet);
+            quietTimerChanges = TimersChanges();
+        }
+        const bool wasOpen = gameNoticeOpen;
+        StepTo(next * BASE_PERIOD_US);
+        if (stopWhenNoticeOpens && !wasOpen && gameNoticeOpen) return;
+        int resumeId;
+        if (!watch || TimersCut(&resumeId) || quietTimerChanges != TimersChanges() || !SameRecords(quiet)) continue;
+        quietKnown = true;
+        SkipQuiet(period);
+    }
 }
 
 uint32_t GameClockWaitMs(int64_t nowUs) {

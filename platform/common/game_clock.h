@@ -26,10 +26,25 @@ uint32_t WaitMs(int64_t lastStepUs, int64_t nowUs);
 // notice ends there: the timers still due in it fire when the notice closes.
 bool GameClockAdvance(int64_t nowUs);
 
+// The clock goes no further than this period (about 495 years of play): far
+// beyond any game, and well inside what its arithmetic in microseconds holds.
+constexpr int64_t GAME_CLOCK_MAX_PERIOD = 999'999'999'999;
+
 // Steps the game to base period `period` (counted from the start) in one
 // step, whatever the backend's clock says; false when the clock is already
-// there. Replays and the headless driver's virtual clock step this way.
+// there, or `period` is beyond GAME_CLOCK_MAX_PERIOD. Replays and the
+// headless driver's virtual clock step this way.
 bool GameClockStepTo(int64_t period);
+
+// Steps the game one base period at a time up to `period` (at most
+// GAME_CLOCK_MAX_PERIOD), exactly as that many GameClockStepTo() calls would,
+// but a stretch in which nothing can happen is passed over in one go: once a
+// step has left the whole state as it was (only the timers that fire at
+// every step fired, none was armed or stopped), every step after it does the
+// same until a slower timer comes due, so the clock moves straight on to
+// there. With `stopWhenNoticeOpens` it returns after a step that opens the
+// game-over notice.
+void GameClockRunTo(int64_t period, bool stopWhenNoticeOpens);
 
 // Milliseconds to sleep at nowUs until the next step is due (0: it is due).
 uint32_t GameClockWaitMs(int64_t nowUs);

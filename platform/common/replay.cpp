@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 #include "game.h"
 #include "game_clock.h"
@@ -35,25 +36,76 @@ const char* KeyName(int virtualKey) {
 enum class Mode { Off, Recording, Playing };
 Mode mode = Mode::Off;
 
+const char* const kTooLong = "a recording holds at most 24 hours of play (5529600 periods)";
+const char* const kTooLarge = "a recording holds at most 64 MiB";
+
 // ---- recording ----
 FILE* out = nullptr;
 std::string outPath;
 std::string programName;
+int64_t written = 0;  // bytes
+bool stoppedEarly = false;
+// Room kept for the lines a step writes after the check and for the closing
+// state line, so that the file stays within what a replay reads.
+constexpr int64_t kRecordBudget = REPLAY_MAX_FILE_BYTES - 2 * REPLAY_MAX_LINE_BYTES;
 
-void StopRecording(const char* why) {
-    std::fprintf(stderr, "%s: cannot write the recording %s (%s); the game goes on unrecorded\n", programName.c_str(),
-                 outPath.c_str(), why);
-    std::fclose(out);
+void Say(const char* why) {
+    const int64_t period = GameClockPeriod();
+    std::fprintf(stderr, "%s: the recording %s stops at period %lld (%s of play): %s; the game goes on unrecorded\n",
+                 programName.c_str(), outPath.c_str(), static_cast<long long>(period), ReplayPlayTime(period).c_str(),
+                 why);
+}
+
+void StopRecording(const char* reason) {
+    Say((std::string("it cannot be written (") + reason + ")").c_str());
+    if (out != nullptr) std::fclose(out);
+    out = nullptr;
+    mode = Mode::Off;
+    stoppedEarly = true;
+}
+
+// Every line goes out at once, so that a program killed mid-game leaves a
+// recording that plays up to its last line; a line a failed write cut off
+// is left out when it is played.
+void WriteText(const char* text) {
+    if (out == nullptr) return;
+    errno = 0;
+    if (std::fputs(text, out) < 0 || std::fflush(out) != 0) {
+        StopRecording(errno != 0 ? std::strerror(errno) : "write error");
+        return;
+    }
+    written += static_cast<int64_t>(std::strlen(text));
+}
+
+// The final state and its digest, in one write so that the end never comes
+// without its state.
+void WriteEnd() {
+    const std::string period = std::to_string(GameClockPeriod());
+    const std::string state = StateLine();
+    const std::string end = period + " state" + (state.empty() ? "" : " ") + state + "\n" + period + " end " +
+                            DigestText(StateDigest()) + "\n";
+    WriteText(end.c_str());
+}
+
+void CloseRecording() {
+    if (out != nullptr && std::fclose(out) != 0) {
+        out = nullptr;
+        StopRecording(std::strerror(errno));
+    }
     out = nullptr;
     mode = Mode::Off;
 }
 
-// Every line goes out at once, so that a program killed mid-game leaves a
-// recording that plays up to its last line.
-void WriteText(const char* text) {
-    if (out == nullptr) return;
-    errno = 0;
-    if (std::fputs(text, out) < 0 || std::fflush(out) != 0) StopRecording(errno != 0 ? std::strerror(errno) : "write error");
+// A recording that would grow past what a replay reads ends before it does,
+// whole, and the game goes on. False when there is no recording (any more).
+bool RoomFor(int64_t toPeriod) {
+    if (mode != Mode::Recording) return false;
+    if (toPeriod <= REPLAY_MAX_PERIODS && written <= kRecordBudget) return true;
+    Say(toPeriod > REPLAY_MAX_PERIODS ? kTooLong : kTooLarge);
+    stoppedEarly = true;
+    WriteEnd();
+    CloseRecording();
+    return false;
 }
 
 // Written from the game loop: no allocation.
@@ -71,18 +123,344 @@ void WriteKey(const char* event, int virtualKey) {
     WriteEvent(event, name);
 }
 
+// ---- reading a recording, a line at a time ----
+
+// Text from the file in a message: printable, and cut short.
+std::string Shown(std::string_view text) {
+    constexpr size_t kShown = 40;
+    std::string shown = "'";
+    for (size_t i = 0; i < text.size() && i < kShown; i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7F || c == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            shown += buf;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    shown += text.size() > kShown ? "...'" : "'";
+    return shown;
+}
+
+enum class Read { Line, Cut, End, Failed };
+
+// Reads lines within the limits, so that neither a huge file nor an endless
+// line (/dev/zero) is ever held: the memory is this buffer and one line.
+struct LineReader {
+    FILE* file = nullptr;
+    int64_t bytes = 0;   // read so far
+    int64_t number = 0;  // of the line last read
+    size_t at = 0;
+    size_t length = 0;
+    char buf[1 << 16];
+
+    void Start(FILE* f) {
+        file = f;
+        bytes = number = 0;
+        at = length = 0;
+    }
+
+    // The next line into `line`, without its newline (nor a carriage return
+    // before it): Line; Cut for a last line the file ends inside; End; or
+    // Failed with the reason.
+    Read Next(std::string& line, std::string* why) {
+        line.clear();
+        number++;
+        for (;;) {
+            if (at == length) {
+                errno = 0;
+                length = std::fread(buf, 1, sizeof buf, file);
+                at = 0;
+                if (length == 0) {
+                    if (std::ferror(file)) {
+                        *why = "cannot read it after line " + std::to_string(number - 1) + ": " +
+                               std::strerror(errno != 0 ? errno : EIO);
+                        return Read::Failed;
+                    }
+                    return line.empty() ? Read::End : Read::Cut;
+                }
+            }
+            const char* from = buf + at;
+            const char* newline = static_cast<const char*>(std::memchr(from, '\n', length - at));
+            const size_t take = newline != nullptr ? static_cast<size_t>(newline - from) + 1 : length - at;
+            bytes += static_cast<int64_t>(take);
+            if (bytes > REPLAY_MAX_FILE_BYTES) {
+                *why = "the file is larger than 64 MiB, the most a recording may hold";
+                return Read::Failed;
+            }
+            if (static_cast<int64_t>(line.size() + take) > REPLAY_MAX_LINE_BYTES) {
+                *why = "line " + std::to_string(number) + " is longer than 1 MiB, which no line of a recording comes near";
+                return Read::Failed;
+            }
+            line.append(from, newline != nullptr ? take - 1 : take);
+            at += take;
+            if (newline != nullptr) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();  // a copy that went through Windows
+                return Read::Line;
+            }
+        }
+    }
+};
+
+// The words of a line, split at each space as the recorder writes them (two
+// spaces make an empty word); the first three, and how many there are.
+struct Words {
+    std::string_view w[3];
+    size_t count = 0;
+};
+
+Words Split(std::string_view line) {
+    Words words;
+    size_t at = 0;
+    for (;;) {
+        const size_t space = line.find(' ', at);
+        if (words.count < 3) words.w[words.count] = line.substr(at, space == std::string_view::npos ? space : space - at);
+        words.count++;
+        if (space == std::string_view::npos) return words;
+        at = space + 1;
+    }
+}
+
+bool AllDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// A whole number of at most `digits` digits, no sign.
+bool ParseDigits(std::string_view s, int digits, int64_t* v) {
+    if (!AllDigits(s) || s.size() > static_cast<size_t>(digits)) return false;
+    int64_t n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    *v = n;
+    return true;
+}
+
+bool ParseDigest(std::string_view s, uint64_t* digest) {
+    if (s.size() != 16) return false;
+    uint64_t d = 0;
+    for (char c : s) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(c >= 'a' && c <= 'f')) return false;
+        d = d << 4 | static_cast<uint64_t>(digit ? c - '0' : c - 'a' + 10);
+    }
+    *digest = d;
+    return true;
+}
+
+bool KeyFromText(std::string_view text, int* virtualKey) {
+    for (const auto& k : kKeyNames) {
+        if (text == k.name) {
+            *virtualKey = k.code;
+            return true;
+        }
+    }
+    int64_t code;
+    if (!ParseDigits(text, 3, &code) || code > 255) return false;
+    *virtualKey = static_cast<int>(code);
+    return true;
+}
+
+bool NameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '[' || c == ']';
+}
+
+bool ValueChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+// One state item, name=value; false with the reason.
+bool CheckStateItem(std::string_view item, std::set<std::string, std::less<>>& names, std::string* why) {
+    const size_t eq = item.find('=');
+    if (eq == std::string_view::npos || eq == 0 || eq + 1 == item.size()) {
+        *why = "the state holds " + Shown(item) + " where NAME=VALUE belongs";
+        return false;
+    }
+    for (size_t i = 0; i < item.size(); i++) {
+        if (i != eq && !(i < eq ? NameChar(item[i]) : ValueChar(item[i]))) {
+            *why = "the state holds " + Shown(item) + " where NAME=VALUE belongs";
+            return false;
+        }
+    }
+    if (!names.emplace(item.substr(0, eq)).second) {
+        *why = "the state names " + std::string(item.substr(0, eq)) + " twice";
+        return false;
+    }
+    return true;
+}
+
+// The items after "state ", each NAME=VALUE, one space apart.
+bool CheckState(std::string_view items, std::string* why) {
+    std::set<std::string, std::less<>> names;
+    for (;;) {
+        const size_t space = items.find(' ');
+        if (!CheckStateItem(items.substr(0, space), names, why)) return false;
+        if (space == std::string_view::npos) return true;
+        items.remove_prefix(space + 1);
+    }
+}
+
+bool Header(int n, std::string_view line, Replay* r, std::string* why) {
+    const Words w = Split(line);
+    switch (n) {
+    case 1:
+        if (line == "tolvenar-replay " + std::to_string(REPLAY_FORMAT_VERSION)) return true;
+        if (w.count == 2 && w.w[0] == "tolvenar-replay") {
+            *why = "this is replay format version " + Shown(w.w[1]) + "; this program reads version " +
+                   std::to_string(REPLAY_FORMAT_VERSION);
+        } else {
+            *why = "not a Tolvenar replay: it starts with " + Shown(line) + ", not 'tolvenar-replay " +
+                   std::to_string(REPLAY_FORMAT_VERSION) + "'";
+        }
+        return false;
+    case 2:
+        if (w.count != 2 || w.w[0] != "program" || w.w[1].size() > 40) {
+            *why = "the second line must be 'program VERSION', not " + Shown(line);
+            return false;
+        }
+        for (char c : w.w[1]) {
+            if (c < 0x21 || c > 0x7E) {
+                *why = "the second line must be 'program VERSION', not " + Shown(line);
+                return false;
+            }
+        }
+        r->program = w.w[1];
+        return true;
+    case 3: {
+        int64_t seed;
+        if (w.count != 2 || w.w[0] != "seed" || !ParseDigits(w.w[1], 10, &seed) || seed > UINT32_MAX) {
+            *why = "the third line must be 'seed N' with N from 0 to 4294967295, not " + Shown(line);
+            return false;
+        }
+        r->seed = static_cast<uint32_t>(seed);
+        return true;
+    }
+    default: {
+        int64_t score;
+        const std::string_view text = w.count == 2 ? w.w[1] : std::string_view();
+        const bool negative = !text.empty() && text[0] == '-';
+        if (w.count != 2 || w.w[0] != "highscore" || !ParseDigits(negative ? text.substr(1) : text, 10, &score) ||
+            score > (negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX})) {
+            *why = "the fourth line must be 'highscore N' with N a 32-bit whole number, not " + Shown(line);
+            return false;
+        }
+        r->highScore = static_cast<int32_t>(negative ? -score : score);
+        return true;
+    }
+    }
+}
+
+enum class LineKind { Event, State, End, Bad };
+
+// The lines after the header, in order: where the recording's clock is, and
+// whether its state line came. The events allocate nothing.
+struct EventParser {
+    int64_t clock = 0;
+    bool stateSeen = false;
+    bool ended = false;
+    int64_t statePeriod = 0;
+
+    LineKind Parse(std::string_view line, ReplayEvent* e, uint64_t* endDigest, std::string* why) {
+        if (ended) {
+            *why = "nothing may follow the end line";
+            return LineKind::Bad;
+        }
+        const Words w = Split(line);
+        if (w.count < 2 || !AllDigits(w.w[0])) {
+            *why = line.empty() ? "an empty line" : "not an event: " + Shown(line) + " (an event is 'PERIOD WORD ...')";
+            return LineKind::Bad;
+        }
+        int64_t period;
+        if (!ParseDigits(w.w[0], 12, &period) || period > REPLAY_MAX_PERIODS) {
+            *why = "period " + Shown(w.w[0]) + " is past the limit: " + kTooLong;
+            return LineKind::Bad;
+        }
+        const std::string_view word = w.w[1];
+        if (stateSeen && word != "end") {
+            *why = "the state line must be followed by the end line";
+            return LineKind::Bad;
+        }
+        *e = ReplayEvent{period, ReplayEventKind::Check, 0, 0};
+        LineKind kind = LineKind::Event;
+        int64_t start = period;  // where the clock must be before this line
+        if (word == "down" || word == "up") {
+            int vk;
+            if (w.count != 3 || !KeyFromText(w.w[2], &vk)) {
+                *why = std::string(word) + " needs one key (enter, space, left, right, up, down, escape or 0-255), not " +
+                       Shown(line);
+                return LineKind::Bad;
+            }
+            e->kind = word == "down" ? ReplayEventKind::KeyDown : ReplayEventKind::KeyUp;
+            e->value = vk;
+        } else if (word == "dismiss") {
+            if (w.count != 2) {
+                *why = "dismiss takes nothing after it";
+                return LineKind::Bad;
+            }
+            e->kind = ReplayEventKind::Dismiss;
+        } else if (word == "step") {
+            if (w.count != 3 || !ParseDigits(w.w[2], 12, &e->value) || e->value < 2 || e->value > period) {
+                *why = "step needs the periods it covered, 2 to its own period, not " + Shown(line);
+                return LineKind::Bad;
+            }
+            e->kind = ReplayEventKind::Step;
+            start = period - e->value;
+        } else if (word == "digest") {
+            if (w.count != 3 || !ParseDigest(w.w[2], &e->digest)) {
+                *why = "digest needs 16 lower-case hex digits, not " + Shown(line);
+                return LineKind::Bad;
+            }
+        } else if (word == "state") {
+            stateSeen = true;
+            statePeriod = period;
+            kind = LineKind::State;
+        } else if (word == "end") {
+            if (!stateSeen || w.count != 3 || !ParseDigest(w.w[2], endDigest) || period != statePeriod) {
+                *why = !stateSeen ? "the end line must follow a state line"
+                                  : "the end line must be 'PERIOD end DIGEST' at the state line's period";
+                return LineKind::Bad;
+            }
+            ended = true;
+            kind = LineKind::End;
+        } else {
+            *why = "unknown event " + Shown(word);
+            return LineKind::Bad;
+        }
+        if (start < clock) {
+            *why = word == "step" ? "a step of " + std::to_string(e->value) + " periods to period " + std::to_string(period) +
+                                        " would start before period " + std::to_string(clock) + " of the lines above"
+                                  : "period " + std::to_string(period) + " follows period " + std::to_string(clock) +
+                                        ": periods never go back";
+            return LineKind::Bad;
+        }
+        clock = period;
+        return kind;
+    }
+};
+
 // ---- playback ----
-const Replay* playing = nullptr;
-size_t next = 0;
-void (*trace)(ReplayEventKind, int64_t) = nullptr;
+Replay* playing = nullptr;
+LineReader playReader;
+EventParser playParser;
+std::string playLine;
+bool havePending = false;  // an event read and not played yet
+ReplayEvent pending;
+bool eventsDone = false;
+std::string playError;  // the file no longer reads as it did when it was loaded
+
+void (*trace)(ReplayEventKind, int64_t, int64_t) = nullptr;
 int checksMatched = 0;
 int64_t lastGoodCheck = 0;   // the period of the last digest that matched
 int64_t firstBadCheck = -1;  // the period of the first that did not
 int64_t firstStray = -1;     // an input the game could not take as recorded
 std::string strayWhat;
 
-void Trace(ReplayEventKind kind, int64_t value) {
-    if (trace != nullptr) trace(kind, value);
+void Trace(ReplayEventKind kind, int64_t value, int64_t count = 1) {
+    if (trace != nullptr && count > 0) trace(kind, value, count);
 }
 
 void StepOnce(int64_t to, int64_t span) {
@@ -90,8 +468,14 @@ void StepOnce(int64_t to, int64_t span) {
     Trace(ReplayEventKind::Step, span);
 }
 
-void StepSinglyTo(int64_t period) {
-    while (GameClockPeriod() < period) StepOnce(GameClockPeriod() + 1, 1);
+// One period at a time, as recorded; a trace learns where the notice opened.
+void RunTo(int64_t period) {
+    while (GameClockPeriod() < period) {
+        const int64_t from = GameClockPeriod();
+        GameClockRunTo(period, trace != nullptr);
+        if (GameClockPeriod() == from) return;  // the clock's own end
+        Trace(ReplayEventKind::Step, 1, GameClockPeriod() - from);
+    }
 }
 
 void Stray(int64_t period, const char* what) {
@@ -138,231 +522,35 @@ void Apply(const ReplayEvent& e) {
     }
 }
 
-std::string PlayTime(int64_t periods) {
-    const int64_t seconds = periods / 64;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
-    return buf;
+void Changed(const std::string& why) {
+    playError = "line " + std::to_string(playReader.number) + ": " + why;
+    eventsDone = true;
 }
 
-// ---- the file ----
-constexpr size_t MAX_FILE_BYTES = size_t{1} << 30;
-constexpr int MAX_PERIOD_DIGITS = 12;
-
-// Text from the file in a message: printable, and cut short.
-std::string Shown(const std::string& text) {
-    constexpr size_t kShown = 40;
-    std::string out = "'";
-    for (size_t i = 0; i < text.size() && i < kShown; i++) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c >= 0x7F || c == '\\') {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += text.size() > kShown ? "...'" : "'";
-    return out;
-}
-
-bool AllDigits(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-// A whole number of at most `digits` digits, no sign.
-bool ParseDigits(const std::string& s, int digits, int64_t* v) {
-    if (!AllDigits(s) || s.size() > static_cast<size_t>(digits)) return false;
-    int64_t n = 0;
-    for (char c : s) n = n * 10 + (c - '0');
-    *v = n;
-    return true;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    size_t at = 0;
-    for (;;) {
-        const size_t space = line.find(' ', at);
-        words.push_back(line.substr(at, space == std::string::npos ? std::string::npos : space - at));
-        if (space == std::string::npos) break;
-        at = space + 1;
-    }
-    return words;
-}
-
-bool NameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-           c == '[' || c == ']';
-}
-
-bool ValueChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-}
-
-// One state item, name=value; false with the reason.
-bool CheckStateItem(const std::string& item, std::set<std::string>& names, std::string* why) {
-    const size_t eq = item.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == item.size()) {
-        *why = "the state holds " + Shown(item) + " where NAME=VALUE belongs";
+// The next event of the recording into `pending`; false once they are over.
+bool NextEvent() {
+    if (havePending) return true;
+    if (eventsDone) return false;
+    std::string why;
+    const Read read = playReader.Next(playLine, &why);
+    if (read == Read::Failed) {
+        Changed(why);
         return false;
     }
-    for (size_t i = 0; i < item.size(); i++) {
-        if (i != eq && !(i < eq ? NameChar(item[i]) : ValueChar(item[i]))) {
-            *why = "the state holds " + Shown(item) + " where NAME=VALUE belongs";
+    const bool last = read != Read::Line || playReader.number > 4 + playing->eventLines;
+    uint64_t digest;
+    if (!last) {
+        const LineKind kind = playParser.Parse(playLine, &pending, &digest, &why);
+        if (kind == LineKind::Event) return havePending = true;
+        if (kind == LineKind::Bad) {
+            Changed(why);
             return false;
         }
     }
-    if (!names.insert(item.substr(0, eq)).second) {
-        *why = "the state names " + item.substr(0, eq) + " twice";
-        return false;
-    }
-    return true;
+    eventsDone = true;
+    if (playReader.number != 5 + playing->eventLines) Changed("it is not the line it was when the recording was read");
+    return false;
 }
-
-struct Parser {
-    Replay* r;
-    int64_t clock = 0;  // where the recording is after the lines so far
-    bool stateSeen = false;
-    int64_t statePeriod = 0;
-
-    bool Header(int n, const std::string& line, std::string* why) {
-        const std::vector<std::string> w = Words(line);
-        switch (n) {
-        case 1:
-            if (line == "tolvenar-replay " + std::to_string(REPLAY_FORMAT_VERSION)) return true;
-            if (w.size() == 2 && w[0] == "tolvenar-replay") {
-                *why = "this is replay format version " + Shown(w[1]) + "; this program reads version " +
-                       std::to_string(REPLAY_FORMAT_VERSION);
-            } else {
-                *why = "not a Tolvenar replay: it starts with " + Shown(line) + ", not 'tolvenar-replay " +
-                       std::to_string(REPLAY_FORMAT_VERSION) + "'";
-            }
-            return false;
-        case 2:
-            if (w.size() != 2 || w[0] != "program" || w[1].size() > 40) {
-                *why = "the second line must be 'program VERSION', not " + Shown(line);
-                return false;
-            }
-            for (char c : w[1]) {
-                if (c < 0x21 || c > 0x7E) {
-                    *why = "the second line must be 'program VERSION', not " + Shown(line);
-                    return false;
-                }
-            }
-            r->program = w[1];
-            return true;
-        case 3: {
-            int64_t seed;
-            if (w.size() != 2 || w[0] != "seed" || !ParseDigits(w[1], 10, &seed) || seed > UINT32_MAX) {
-                *why = "the third line must be 'seed N' with N from 0 to 4294967295, not " + Shown(line);
-                return false;
-            }
-            r->seed = static_cast<uint32_t>(seed);
-            return true;
-        }
-        default: {
-            int64_t score;
-            const bool negative = w.size() == 2 && !w[1].empty() && w[1][0] == '-';
-            if (w.size() != 2 || w[0] != "highscore" || !ParseDigits(negative ? w[1].substr(1) : w[1], 10, &score) ||
-                score > (negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX})) {
-                *why = "the fourth line must be 'highscore N' with N a 32-bit whole number, not " + Shown(line);
-                return false;
-            }
-            r->highScore = static_cast<int32_t>(negative ? -score : score);
-            return true;
-        }
-        }
-    }
-
-    bool Event(const std::string& line, std::string* why) {
-        if (r->ended) {
-            *why = "nothing may follow the end line";
-            return false;
-        }
-        const std::vector<std::string> w = Words(line);
-        int64_t period;
-        if (w.size() < 2 || !AllDigits(w[0])) {
-            *why = line.empty() ? "an empty line" : "not an event: " + Shown(line) + " (an event is 'PERIOD WORD ...')";
-            return false;
-        }
-        if (!ParseDigits(w[0], MAX_PERIOD_DIGITS, &period)) {
-            *why = "the period " + Shown(w[0]) + " is too large (at most " + std::to_string(MAX_PERIOD_DIGITS) + " digits)";
-            return false;
-        }
-        const std::string& word = w[1];
-        if (stateSeen && word != "end") {
-            *why = "the state line must be followed by the end line";
-            return false;
-        }
-        ReplayEvent e{period, ReplayEventKind::Check, 0, 0};
-        int64_t start = period;  // where the clock must be before this line
-        if (word == "down" || word == "up") {
-            int vk;
-            if (w.size() != 3 || !ParseReplayKey(w[2], &vk)) {
-                *why = word + " needs one key (enter, space, left, right, up, down, escape or 0-255), not " + Shown(line);
-                return false;
-            }
-            e.kind = word == "down" ? ReplayEventKind::KeyDown : ReplayEventKind::KeyUp;
-            e.value = vk;
-        } else if (word == "dismiss") {
-            if (w.size() != 2) {
-                *why = "dismiss takes nothing after it";
-                return false;
-            }
-            e.kind = ReplayEventKind::Dismiss;
-        } else if (word == "step") {
-            if (w.size() != 3 || !ParseDigits(w[2], MAX_PERIOD_DIGITS, &e.value) || e.value < 2 || e.value > period) {
-                *why = "step needs the periods it covered, 2 to its own period, not " + Shown(line);
-                return false;
-            }
-            e.kind = ReplayEventKind::Step;
-            start = period - e.value;
-        } else if (word == "digest") {
-            if (w.size() != 3 || !ParseDigestText(w[2], &e.digest)) {
-                *why = "digest needs 16 lower-case hex digits, not " + Shown(line);
-                return false;
-            }
-        } else if (word == "state") {
-            std::set<std::string> names;
-            for (size_t i = 2; i < w.size(); i++) {
-                if (!CheckStateItem(w[i], names, why)) return false;
-            }
-            stateSeen = true;
-            statePeriod = period;
-            const size_t at = line.find("state") + 5;
-            r->endState = at < line.size() ? line.substr(at + 1) : "";
-        } else if (word == "end") {
-            uint64_t digest;
-            if (!stateSeen || w.size() != 3 || !ParseDigestText(w[2], &digest) || period != statePeriod) {
-                *why = !stateSeen ? "the end line must follow a state line"
-                                  : "the end line must be 'PERIOD end DIGEST' at the state line's period";
-                return false;
-            }
-            r->ended = true;
-            r->endDigest = digest;
-        } else {
-            *why = "unknown event " + Shown(word);
-            return false;
-        }
-        if (start < clock) {
-            *why = word == "step" ? "a step of " + std::to_string(e.value) + " periods to period " + std::to_string(period) +
-                                        " would start before period " + std::to_string(clock) + " of the lines above"
-                                  : "period " + std::to_string(period) + " follows period " + std::to_string(clock) +
-                                        ": periods never go back";
-            return false;
-        }
-        clock = period;
-        r->endPeriod = period;
-        if (word != "state" && word != "end") r->events.push_back(e);
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -370,20 +558,24 @@ struct Parser {
 
 void InputKeyDown(int virtualKey) {
     if (mode == Mode::Playing) return;
-    if (mode == Mode::Recording) WriteKey("down", virtualKey);
+    if (RoomFor(GameClockPeriod())) WriteKey("down", virtualKey);
     OnKeyDown(virtualKey);
 }
 
 void InputKeyUp(int virtualKey) {
     if (mode == Mode::Playing) return;
-    if (mode == Mode::Recording) WriteKey("up", virtualKey);
+    if (RoomFor(GameClockPeriod())) WriteKey("up", virtualKey);
     OnKeyUp(virtualKey);
 }
 
 void InputNoticeClosed() {
     if (mode == Mode::Playing || !gameNoticeOpen) return;
-    if (mode == Mode::Recording) WriteEvent("dismiss", "");
+    if (RoomFor(GameClockPeriod())) WriteEvent("dismiss", "");
     GameClockNoticeClosed();
+}
+
+void ReplayClockStepping(int64_t, int64_t toPeriod) {
+    RoomFor(toPeriod);
 }
 
 void ReplayClockStepped(int64_t fromPeriod, int64_t toPeriod) {
@@ -424,24 +616,20 @@ bool RecordStart(const char* path, const char* program, std::string* error) {
     }
     outPath = path;
     programName = program;
+    written = static_cast<int64_t>(std::strlen(header));
+    stoppedEarly = false;
     mode = Mode::Recording;
     return true;
 }
 
-void RecordFinish() {
-    if (mode != Mode::Recording) return;
-    const std::string period = std::to_string(GameClockPeriod());
-    const std::string state = StateLine();
-    // One write, so that the end never comes without its state.
-    const std::string end = period + " state" + (state.empty() ? "" : " ") + state + "\n" + period + " end " +
-                            DigestText(StateDigest()) + "\n";
-    WriteText(end.c_str());
-    if (out != nullptr && std::fclose(out) != 0) {
-        out = nullptr;
-        StopRecording(std::strerror(errno));
+bool RecordFinish() {
+    if (mode == Mode::Recording) {
+        WriteEnd();
+        CloseRecording();
     }
-    out = nullptr;
-    mode = Mode::Off;
+    const bool whole = !stoppedEarly;
+    stoppedEarly = false;
+    return whole;
 }
 
 bool Recording() {
@@ -450,71 +638,137 @@ bool Recording() {
 
 // ---- the file ----
 
-bool ReplayParse(const std::string& text, Replay* replay, std::string* error) {
-    *replay = Replay{};
-    Parser p{replay};
-    if (text.empty()) {
-        *error = "the file is empty, not a Tolvenar replay";
-        return false;
-    }
-    int n = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-        n++;
-        const size_t newline = text.find('\n', at);
-        if (newline == std::string::npos) {
-            *error = "line " + std::to_string(n) + " is cut off: the file ends in the middle of it";
-            return false;
-        }
-        std::string line = text.substr(at, newline - at);
-        at = newline + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // a copy that went through Windows
-        std::string why;
-        if (!(n <= 4 ? p.Header(n, line, &why) : p.Event(line, &why))) {
-            *error = "line " + std::to_string(n) + ": " + why;
-            return false;
-        }
-    }
-    if (n < 4) {
-        *error = "the file ends after line " + std::to_string(n) + ", inside the header (tolvenar-replay, program, seed, highscore)";
-        return false;
-    }
-    return true;
+Replay::~Replay() {
+    if (file != nullptr) std::fclose(file);
 }
 
 bool ReplayLoad(const char* path, Replay* replay, std::string* error) {
+    static LineReader reader;
+    if (replay->file != nullptr) std::fclose(replay->file);
+    replay->file = nullptr;
+    replay->path = path;
+    replay->program.clear();
+    replay->seed = 0;
+    replay->highScore = 0;
+    replay->ended = false;
+    replay->endPeriod = replay->eventLines = replay->cutLine = 0;
+    replay->endDigest = 0;
+    replay->endState.clear();
+    const std::string named = std::string(path) + ": ";
+
     FILE* f = std::fopen(path, "rb");
     if (f == nullptr) {
         *error = std::string("cannot open ") + path + ": " + std::strerror(errno);
         return false;
     }
-    std::string text;
-    char buf[1 << 16];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= MAX_FILE_BYTES) text.append(buf, got);
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed) {
-        *error = std::string("cannot read ") + path + ": " + std::strerror(err);
+    // A file past the limit is refused before it is read (/dev/zero too).
+    if (std::fseek(f, static_cast<long>(REPLAY_MAX_FILE_BYTES), SEEK_SET) == 0 && std::fgetc(f) != EOF) {
+        std::fclose(f);
+        *error = named + "the file is larger than 64 MiB, the most a recording may hold";
         return false;
     }
-    if (text.size() > MAX_FILE_BYTES) {
-        *error = std::string(path) + " is larger than 1 GiB, too large for a recording";
-        return false;
+    std::clearerr(f);
+    // Played, it is read again: what cannot be (a pipe) is copied as it is read.
+    FILE* copy = nullptr;
+    if (std::fseek(f, 0, SEEK_SET) != 0) {
+        copy = std::tmpfile();
+        if (copy == nullptr) {
+            *error = named + "it cannot be read twice, and no copy can be made: " + std::strerror(errno);
+            std::fclose(f);
+            return false;
+        }
     }
-    if (!ReplayParse(text, replay, error)) {
-        *error = std::string(path) + ": " + *error;
+    auto fail = [&](const std::string& why) {
+        *error = named + why;
+        std::fclose(f);
+        if (copy != nullptr) std::fclose(copy);
         return false;
+    };
+
+    reader.Start(f);
+    EventParser parser;
+    std::string line;
+    std::string why;
+    int64_t whole = 0;  // lines read whole
+    bool empty = true;
+    for (;;) {
+        const Read read = reader.Next(line, &why);
+        if (read == Read::Failed) return fail(why);
+        if (read == Read::End) break;
+        empty = false;
+        const int64_t n = reader.number;
+        const bool endedBefore = parser.ended;
+        ReplayEvent e{};
+        uint64_t digest = 0;
+        LineKind kind = LineKind::Event;
+        if (n <= 4) {
+            // Of a header cut short, the first line still tells a file that is no recording at all.
+            const bool check = read == Read::Line || n == 1;
+            if (check && !Header(static_cast<int>(n), line, replay, &why)) return fail("line " + std::to_string(n) + ": " + why);
+        } else {
+            kind = parser.Parse(line, &e, &digest, &why);
+            if (kind == LineKind::Bad && (read != Read::Cut || endedBefore)) {
+                return fail("line " + std::to_string(n) + ": " + why);
+            }
+        }
+        if (read == Read::Cut) {
+            // A line its writer never finished (a killed program, a full
+            // disk): left out, and the rest plays.
+            if (n > 4) replay->cutLine = n;
+            break;
+        }
+        whole = n;
+        if (copy != nullptr && (std::fwrite(line.data(), 1, line.size(), copy) != line.size() || std::fputc('\n', copy) == EOF)) {
+            return fail(std::string("it cannot be read twice, and no copy can be made: ") + std::strerror(errno));
+        }
+        if (n <= 4) continue;
+        if (kind == LineKind::Event) {
+            replay->eventLines++;
+            replay->endPeriod = e.period;
+        } else if (kind == LineKind::State) {
+            replay->endPeriod = e.period;
+            const std::string_view rest = std::string_view(line).substr(line.find("state") + 5);
+            if (!rest.empty() && !CheckState(rest.substr(1), &why)) return fail("line " + std::to_string(n) + ": " + why);
+            replay->endState = rest.empty() ? "" : std::string(rest.substr(1));
+        } else if (kind == LineKind::End) {
+            replay->ended = true;
+            replay->endDigest = digest;
+        }
     }
+    if (empty) return fail("the file is empty, not a Tolvenar replay");
+    if (whole < 4) {
+        return fail((whole == 0 ? std::string("the file ends inside its first line") : "the file ends after line " + std::to_string(whole)) +
+                    ", inside the header (tolvenar-replay, program, seed, highscore)");
+    }
+    if (copy != nullptr) {
+        std::fclose(f);
+        f = copy;
+    }
+    if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+        return fail(std::string("it cannot be read twice: ") + std::strerror(errno));
+    }
+    replay->file = f;
     return true;
 }
 
 // ---- playback ----
 
-void ReplayPlayStart(const Replay& replay) {
+void ReplayPlayStart(Replay& replay) {
     playing = &replay;
-    next = 0;
+    havePending = false;
+    eventsDone = false;
+    playError.clear();
+    playParser = EventParser{};
+    playReader.Start(replay.file);
+    if (replay.file == nullptr || std::fseek(replay.file, 0, SEEK_SET) != 0) {
+        Changed("it cannot be read again");
+    } else {
+        // The header was read when it was loaded.
+        std::string why;
+        for (int i = 0; i < 4 && playError.empty(); i++) {
+            if (playReader.Next(playLine, &why) != Read::Line) Changed("it is not the line it was when the recording was read");
+        }
+    }
     checksMatched = 0;
     lastGoodCheck = 0;
     firstBadCheck = -1;
@@ -529,30 +783,33 @@ bool ReplayPlaying() {
     return mode == Mode::Playing;
 }
 
-void ReplaySetTrace(void (*t)(ReplayEventKind kind, int64_t value)) {
+void ReplaySetTrace(void (*t)(ReplayEventKind kind, int64_t value, int64_t count)) {
     trace = t;
 }
 
 bool ReplayPlayTo(int64_t period) {
     if (playing == nullptr) return false;
-    const std::vector<ReplayEvent>& events = playing->events;
-    while (next < events.size()) {
-        const ReplayEvent& e = events[next];
+    while (NextEvent()) {
+        const ReplayEvent& e = pending;
         // A step over several periods is taken whole, or not yet.
         const int64_t start = e.kind == ReplayEventKind::Step ? e.period - e.value : e.period;
-        StepSinglyTo(period < start ? period : start);
+        RunTo(period < start ? period : start);
         if (e.period > period) return true;
         if (e.kind == ReplayEventKind::Step) StepOnce(e.period, e.value);
         Apply(e);
-        next++;
+        havePending = false;
     }
-    StepSinglyTo(period < playing->endPeriod ? period : playing->endPeriod);
+    if (!playError.empty()) return false;
+    RunTo(period < playing->endPeriod ? period : playing->endPeriod);
     return GameClockPeriod() < playing->endPeriod;
 }
 
 ReplayResult ReplayFinish() {
     const Replay& r = *playing;
-    const std::string at = "period " + std::to_string(r.endPeriod) + " (" + PlayTime(r.endPeriod) + " of play)";
+    if (!playError.empty()) {
+        return {ReplayVerdict::Bad, playError + ": the file changed while it was played"};
+    }
+    const std::string at = "period " + std::to_string(r.endPeriod) + " (" + ReplayPlayTime(r.endPeriod) + " of play)";
     const std::string parted = firstBadCheck < 0 ? ""
                                                  : "the states parted between periods " + std::to_string(lastGoodCheck) +
                                                        " and " + std::to_string(firstBadCheck);
@@ -565,11 +822,14 @@ ReplayResult ReplayFinish() {
     if (r.program != TOLVENAR_VERSION) notes += "; recorded by tolvenar " + r.program + ", this is " TOLVENAR_VERSION;
 
     if (!r.ended) {
+        const std::string cut =
+            r.cutLine == 0 ? "" : "; its last line, line " + std::to_string(r.cutLine) + ", was cut off and left out";
         if (firstBadCheck >= 0 || firstStray >= 0) {
-            return {ReplayVerdict::Differs, "the recording has no end line, and it differs before " + at + notes};
+            return {ReplayVerdict::Differs, "the recording has no end line, and it differs before " + at + notes + cut};
         }
-        return {ReplayVerdict::NoEnd, "the recording has no end line (it was cut off); played to its last line, " + at +
-                                          ", where " + std::to_string(checksMatched) + " digests matched" + notes};
+        return {ReplayVerdict::NoEnd, "the recording has no end line (it was cut off); played to its last line, " +
+                                          at + ", where " + std::to_string(checksMatched) + " digests matched" + notes +
+                                          cut};
     }
     const uint64_t digest = StateDigest();
     std::string difference;
@@ -587,6 +847,19 @@ ReplayResult ReplayFinish() {
     return {ReplayVerdict::Match, "the replay matches: " + at + ", digest " + DigestText(digest)};
 }
 
+std::string ReplayPlayTime(int64_t periods) {
+    const int64_t seconds = periods / 64;
+    char buf[64];
+    if (seconds >= 3600) {
+        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    } else {
+        std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                      static_cast<long long>(seconds % 60));
+    }
+    return buf;
+}
+
 // ---- keys ----
 
 std::string ReplayKeyName(int virtualKey) {
@@ -595,14 +868,5 @@ std::string ReplayKeyName(int virtualKey) {
 }
 
 bool ParseReplayKey(const std::string& text, int* virtualKey) {
-    for (const auto& k : kKeyNames) {
-        if (text == k.name) {
-            *virtualKey = k.code;
-            return true;
-        }
-    }
-    int64_t code;
-    if (!ParseDigits(text, 3, &code) || code > 255) return false;
-    *virtualKey = static_cast<int>(code);
-    return true;
+    return KeyFromText(text, virtualKey);
 }

@@ -106,10 +106,7 @@ void CompareOne(const StateValue& v, void* context) {
     if (!SameValue(v, text)) c.difference = name + " is " + StateValueText(v) + " here, " + text + " in the recording";
 }
 
-}  // namespace
-
-void ForEachStateValue(void (*visit)(const StateValue& value, void* context), void* context) {
-    const Visitor v{visit, context};
+void VisitRecords(const Visitor& v) {
 #define PUT_GAME(type, name, lo, hi) Put(v, nullptr, -1, #name, game.name);
     GAME_STATE_FIELDS(PUT_GAME)
 #undef PUT_GAME
@@ -130,6 +127,9 @@ void ForEachStateValue(void (*visit)(const StateValue& value, void* context), vo
         EFFECT_FIELDS(PUT_EFFECT)
 #undef PUT_EFFECT
     }
+}
+
+void VisitTimers(const Visitor& v) {
     // A timer that is not armed keeps its old period and due time, which
     // count for nothing: arming sets both.
     for (int id = 0; id < MAX_TIMERS; id++) {
@@ -144,6 +144,38 @@ void ForEachStateValue(void (*visit)(const StateValue& value, void* context), vo
     const bool held = TimersCut(&resumeId);
     Put(v, nullptr, -1, "heldStep", held);
     Put(v, nullptr, -1, "heldStepNextTimer", held ? resumeId : 0);
+}
+
+// The hash of the records, kept with what it was made from: a replay asks
+// for a digest every 64 periods, and through a quiet stretch only the
+// timers' due times change.
+RecordsCopy hashedRecords;
+uint64_t recordsHash = 0;
+bool recordsHashed = false;
+
+}  // namespace
+
+void ForEachStateValue(void (*visit)(const StateValue& value, void* context), void* context) {
+    const Visitor v{visit, context};
+    VisitRecords(v);
+    VisitTimers(v);
+}
+
+void CopyRecords(RecordsCopy* copy) {
+    std::memcpy(&copy->game, &game, sizeof game);
+    std::memcpy(copy->enemies, enemies, sizeof enemies);
+    std::memcpy(copy->shells, shells, sizeof shells);
+    std::memcpy(copy->effects, effects, sizeof effects);
+    copy->notice = gameNoticeOpen;
+    copy->random = RandomState();
+}
+
+bool SameRecords(const RecordsCopy& copy) {
+    return copy.notice == gameNoticeOpen && copy.random == RandomState() &&
+           std::memcmp(&copy.game, &game, sizeof game) == 0 &&
+           std::memcmp(copy.enemies, enemies, sizeof enemies) == 0 &&
+           std::memcmp(copy.shells, shells, sizeof shells) == 0 &&
+           std::memcmp(copy.effects, effects, sizeof effects) == 0;
 }
 
 std::string StateValueName(const StateValue& v) {
@@ -172,8 +204,14 @@ std::string StateValueText(const StateValue& v) {
 }
 
 uint64_t StateDigest() {
-    uint64_t h = FNV_OFFSET;
-    ForEachStateValue(Hash, &h);
+    if (!recordsHashed || !SameRecords(hashedRecords)) {
+        recordsHash = FNV_OFFSET;
+        VisitRecords(Visitor{Hash, &recordsHash});
+        CopyRecords(&hashedRecords);
+        recordsHashed = true;
+    }
+    uint64_t h = recordsHash;
+    VisitTimers(Visitor{Hash, &h});
     return h;
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game.h"
+
 enum class StateKind { Int, Double, Bool };
 
 struct StateValue {
@@ -43,3 +45,18 @@ std::string StateLine();
 // Compares the state with a state line; false with the first difference, as
 // "score is 1300 here, 1200 in the recording".
 bool StateMatchesLine(const std::string& line, std::string* difference);
+
+// A copy of everything in the state but the timer table: the records, the
+// notice and the random generator, to tell cheaply whether any of it
+// changed. Compared byte for byte, padding included, so "the same" is never
+// wrong (a padding byte alone can only make it say "changed").
+struct RecordsCopy {
+    GameState game;
+    Enemy enemies[POOL_SIZE];
+    Shell shells[POOL_SIZE];
+    Effect effects[POOL_SIZE];
+    bool notice;
+    uint32_t random;
+};
+void CopyRecords(RecordsCopy* copy);
+bool SameRecords(const RecordsCopy& copy);

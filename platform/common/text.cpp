@@ -352,7 +352,7 @@ void PrepareText(const char* text) {
 }
 
 void DrawTextAt(Canvas* canvas, int x, int y, const char* text) {
-    if (canvas == nullptr || text == nullptr || !EnsureFont()) return;
+    if (canvas == nullptr || text == nullptr || !CanvasDrawing(canvas) || !EnsureFont()) return;
     CanvasRect box;
     textLacks = false;
     const bool inked = TextBox(canvas, x, y, text, box);

@@ -11,6 +11,7 @@ struct TimerSlot {
 
 TimerSlot slots[MAX_TIMERS];
 int64_t clockUs = 0;
+uint64_t changes = 0;
 
 // A step cut short by TimersInterrupt(): where it ended, and the ids after it.
 int stepping = 0;  // nesting depth of steps in progress
@@ -28,6 +29,7 @@ int64_t PeriodUs(uint32_t periodMs) {
 
 void TimersReset() {
     for (TimerSlot& s : slots) s = TimerSlot{};
+    changes++;
     clockUs = 0;
     stepping = 0;
     interrupting = pending = false;
@@ -45,6 +47,7 @@ uint32_t TimersArm(int id, uint32_t periodMs) {
     if (periodMs > MAX_TIMER_PERIOD_MS) periodMs = MAX_TIMER_PERIOD_MS;
     if (id < 0 || id >= MAX_TIMERS) return periodMs;
     TimerSlot& s = slots[id];
+    changes++;
     s.armed = true;
     s.periodMs = periodMs;
     s.dueUs = clockUs + PeriodUs(periodMs);
@@ -53,6 +56,7 @@ uint32_t TimersArm(int id, uint32_t periodMs) {
 
 void TimersStop(int id) {
     if (id < 0 || id >= MAX_TIMERS) return;
+    changes++;
     slots[id].armed = false;
 }
 
@@ -116,4 +120,27 @@ int64_t TimersNextDue() {
         if (s.armed && s.dueUs < next) next = s.dueUs;
     }
     return next;
+}
+
+int64_t TimersNextSlowDue() {
+    int64_t next = INT64_MAX;
+    for (const TimerSlot& s : slots) {
+        if (s.armed && PeriodUs(s.periodMs) > BASE_PERIOD_US && s.dueUs < next) next = s.dueUs;
+    }
+    return next;
+}
+
+uint64_t TimersChanges() {
+    return changes;
+}
+
+void TimersSkipTo(int64_t nowUs) {
+    for (TimerSlot& s : slots) {
+        const int64_t period = PeriodUs(s.periodMs);
+        if (!s.armed || period > BASE_PERIOD_US || s.dueUs > nowUs) continue;
+        // As StepFrom() leaves it after each step: the first expiry after the clock.
+        s.dueUs += ((nowUs - s.dueUs) / period + 1) * period;
+    }
+    clockUs = nowUs;
+    pending = false;
 }

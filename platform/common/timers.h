@@ -41,3 +41,16 @@ bool TimersCut(int* resumeId);
 
 // The earliest due time of any armed timer, or INT64_MAX when none is armed.
 int64_t TimersNextDue();
+
+// ---- skipping quiet stretches (game_clock.h) ----
+// A timer whose period is at most one base period fires in every step of
+// one period; a slower one fires only in the steps that reach its due time.
+// The earliest due time of an armed slower timer, or INT64_MAX.
+int64_t TimersNextSlowDue();
+// How many times timers were armed or stopped so far.
+uint64_t TimersChanges();
+// Moves the clock on to nowUs, a whole base period, as one-period steps up
+// to there would, without firing anything: the timers that fire at every
+// step get the due times those steps would leave them. Only for a stretch
+// in which no slower timer is due and no step is cut short.
+void TimersSkipTo(int64_t nowUs);

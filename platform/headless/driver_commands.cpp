@@ -2,6 +2,7 @@
 #include "driver_commands.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <istream>
@@ -150,10 +151,17 @@ std::string Number(double v) {
     return out;
 }
 
+// The game never holds a negative zero (it would show as "Angle: -0").
+bool NegativeZero(const std::string& text) {
+    double v;
+    return ParseDouble(text, &v) && v == 0 && std::signbit(v);
+}
+
 // What a field takes, for the message when a value is refused.
-std::string Takes(const Field& f) {
+std::string Takes(const Field& f, const std::string& given) {
     if (f.kind == Kind::Bool) return "0, 1, false or true";
-    return (f.kind == Kind::Int ? "a whole number from " : "a number from ") + Number(f.min) + " to " + Number(f.max);
+    return (f.kind == Kind::Int ? "a whole number from " : "a number from ") + Number(f.min) + " to " + Number(f.max) +
+           (f.kind == Kind::Double && NegativeZero(given) ? ", and never -0, which the game cannot reach" : "");
 }
 
 bool ParseValue(const Field& f, const std::string& s, void* record) {
@@ -169,7 +177,7 @@ bool ParseValue(const Field& f, const std::string& s, void* record) {
         double v;
         if (!ParseDouble(s, &v)) return false;
         // NaN fails both comparisons, so it is refused with the infinities.
-        if (!(v >= f.min && v <= f.max)) return false;
+        if (!(v >= f.min && v <= f.max) || (v == 0 && std::signbit(v))) return false;
         *reinterpret_cast<double*>(at) = v;
         return true;
     }
@@ -208,9 +216,35 @@ void PressKey(int vk) {
 // next lines then run inside the notice, as the desktop's box waits for the
 // player, and the rest follows once it is closed.
 void RunHeldTicks() {
-    while (heldTicks > 0 && !gameNoticeOpen) {
-        heldTicks--;
-        HeadlessTick();
+    if (heldTicks <= 0 || gameNoticeOpen) return;
+    const int64_t target = HeadlessTicks() + heldTicks;
+    GameClockRunTo(target, true);
+    heldTicks = target - HeadlessTicks();
+}
+
+// The clock has an end, far beyond any game: a script may not run past it.
+bool ClockHasRoom(int64_t periods, std::string* error) {
+    if (HeadlessTicks() + heldTicks + periods <= GAME_CLOCK_MAX_PERIOD) return true;
+    *error = "the clock would pass period " + std::to_string(GAME_CLOCK_MAX_PERIOD) + ", the furthest it goes";
+    return false;
+}
+
+// The longest line a script may have: far more than any command needs (a
+// `frame` path included), and a bound on what a line without end (a script
+// read from /dev/zero) can take.
+constexpr size_t kMaxScriptLine = 65536;
+
+enum class ScriptLine { Line, End, TooLong };
+
+ScriptLine ReadScriptLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* input = in.rdbuf();
+    for (;;) {
+        const int c = input->sbumpc();
+        if (c == std::char_traits<char>::eof()) return line.empty() ? ScriptLine::End : ScriptLine::Line;
+        if (c == '\n') return ScriptLine::Line;
+        if (line.size() == kMaxScriptLine) return ScriptLine::TooLong;
+        line.push_back(static_cast<char>(c));
     }
 }
 
@@ -230,7 +264,7 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
             return false;
         }
         if (!ParseValue(*f, words[i].substr(eq + 1), &record)) {
-            *error = "bad value in " + Quoted(words[i]) + ": " + f->name + " takes " + Takes(*f);
+            *error = "bad value in " + Quoted(words[i]) + ": " + f->name + " takes " + Takes(*f, words[i].substr(eq + 1));
             return false;
         }
     }
@@ -242,9 +276,15 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
 
 int RunScript(std::istream& in, std::string* error) {
     heldTicks = 0;
-    int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
+    int64_t lineNumber = 0;
+    std::string line;
+    for (ScriptLine read; (read = ReadScriptLine(in, line)) != ScriptLine::End;) {
         lineNumber++;
+        if (read == ScriptLine::TooLong) {
+            *error = "line " + std::to_string(lineNumber) + " is longer than " + std::to_string(kMaxScriptLine) +
+                     " bytes, the most a script line may have: " + Quoted(line);
+            return 2;
+        }
         std::string why;
         const CommandResult r = RunCommandLine(line, &why);
         if (r == CommandResult::Error) {
@@ -258,10 +298,6 @@ int RunScript(std::istream& in, std::string* error) {
         RunHeldTicks();
         // A run whose output is lost is over; main says why.
         if (std::ferror(stdout)) return 1;
-    }
-    if (in.bad()) {
-        *error = "cannot read the script after line " + std::to_string(lineNumber);
-        return 2;
     }
     // The input ended, possibly with the notice still open.
     return 0;
@@ -312,9 +348,10 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             *error = "tick takes one optional count, a whole number of 0 or more";
             return CommandResult::Error;
         }
+        if (!ClockHasRoom(n, error)) return CommandResult::Error;
         if (gameNoticeOpen) {
             // Inside the notice the clock runs on; only a key press closes it.
-            for (int32_t i = 0; i < n; i++) HeadlessTick();
+            GameClockRunTo(HeadlessTicks() + n, false);
         } else {
             heldTicks = n;
             RunHeldTicks();
@@ -327,6 +364,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             *error = "step needs a count of base periods, 1 or more";
             return CommandResult::Error;
         }
+        if (!ClockHasRoom(n, error)) return CommandResult::Error;
         HeadlessStep(n);
         return CommandResult::Ok;
     }
@@ -370,7 +408,7 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         }
         GameState copy = game;
         if (!ParseValue(*f, words[2], &copy)) {
-            *error = "bad value " + Quoted(words[2]) + " for " + words[1] + ": it takes " + Takes(*f);
+            *error = "bad value " + Quoted(words[2]) + " for " + words[1] + ": it takes " + Takes(*f, words[2]);
             return CommandResult::Error;
         }
         game = copy;

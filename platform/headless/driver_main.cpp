@@ -30,7 +30,8 @@ const char* const kUsage =
     "                        score starts at 0 and is kept in memory only, never written\n"
     "  --record FILE         record the game the script plays into FILE\n"
     "  --replay FILE         play a recording as fast as possible and check its final state:\n"
-    "                        exit 0 it matches, 1 it differs, 2 a bad file, 3 it has no end\n"
+    "                        exit 0 it matches, 1 it differs, 2 a bad file, 3 it has no end;\n"
+    "                        a recording holds at most 24 hours of play and 64 MiB\n"
     "  --replay-script FILE  print a script of this program's commands that plays the recording\n";
 
 // Output that could not be written is a failed run, whatever the script did.
@@ -122,8 +123,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
         return 2;
     }
-    const int status = RunScript(script != nullptr ? static_cast<std::istream&>(file) : std::cin, &error);
-    RecordFinish();
+    int status = RunScript(script != nullptr ? static_cast<std::istream&>(file) : std::cin, &error);
+    // A recording that stopped early (it said why) is output that could not
+    // be written in full.
+    if (!RecordFinish() && status == 0) status = 1;
     std::fflush(stdout);
     if (!error.empty()) std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
     return OutputStatus(status);

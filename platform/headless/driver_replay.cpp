@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "canvas.h"
 #include "driver_commands.h"
 #include "game.h"
 #include "headless.h"
@@ -20,8 +21,10 @@ bool Load(const char* path, Replay* replay) {
     return false;
 }
 
-// No data folder: the score is kept in memory, and the recording brings its own.
-void Start(const Replay& replay) {
+// No data folder: the score is kept in memory, and the recording brings its
+// own. Nothing here shows a frame, so none is drawn.
+void Start(Replay& replay) {
+    SetBackBufferDrawing(false);
     HeadlessConfig config;
     config.haveSeed = true;
     config.seed = replay.seed;
@@ -41,9 +44,9 @@ void FlushTicks() {
     pendingTicks = 0;
 }
 
-void TraceScript(ReplayEventKind kind, int64_t value) {
+void TraceScript(ReplayEventKind kind, int64_t value, int64_t count) {
     if (kind == ReplayEventKind::Step && value == 1) {
-        pendingTicks++;
+        pendingTicks += count;
         if (gameNoticeOpen && !noticeWasOpen) FlushTicks();
     } else {
         FlushTicks();
@@ -72,7 +75,7 @@ int PlayReplayFile(const char* path) {
     }
     std::fflush(stdout);
     std::fprintf(stderr, "tolvenar-headless: %s: %s\n", path, result.message.c_str());
-    return result.verdict == ReplayVerdict::Differs ? 1 : 3;
+    return result.verdict == ReplayVerdict::Differs ? 1 : result.verdict == ReplayVerdict::NoEnd ? 3 : 2;
 }
 
 int PrintReplayScript(const char* path) {
@@ -88,6 +91,12 @@ int PrintReplayScript(const char* path) {
     ReplayPlayTo(INT64_MAX);
     ReplaySetTrace(nullptr);
     FlushTicks();
+    const ReplayResult result = ReplayFinish();
+    if (result.verdict == ReplayVerdict::Bad) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "tolvenar-headless: %s: %s\n", path, result.message.c_str());
+        return 2;
+    }
     if (replay.ended) std::printf("# the recording's final digest is %s\n", DigestText(replay.endDigest).c_str());
     std::printf("digest\n");
     return 0;

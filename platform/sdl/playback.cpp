@@ -49,7 +49,10 @@ bool PlaybackStep(int64_t nowUs) {
         ended = true;
         const ReplayResult r = ReplayFinish();
         std::fprintf(stderr, "tolvenar: %s\n", r.message.c_str());
-        exitCode = r.verdict == ReplayVerdict::Match ? 0 : r.verdict == ReplayVerdict::Differs ? 1 : 3;
+        exitCode = r.verdict == ReplayVerdict::Match     ? 0
+                   : r.verdict == ReplayVerdict::Differs ? 1
+                   : r.verdict == ReplayVerdict::NoEnd   ? 3
+                                                         : 2;
         ShowStatus();
     }
     return GameClockPeriod() != before;

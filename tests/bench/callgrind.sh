@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Instructions per frame, counted by callgrind: the typical play frame (the
 # core's frame, then the present step) and the worst frame with 600 objects
-# against SDL2's RLE colour-key composition of the same sprites.
+# against SDL2's RLE colour-key composition of the same sprites; then what
+# checking a recording costs (tolvenar-headless --replay, the whole run).
 #
 #   tests/bench/callgrind.sh [BUILD_DIR]     (default: build, configured as Release if new)
 #   FRAMES=N tests/bench/callgrind.sh        frames counted per figure (default 50)
@@ -24,7 +25,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 [ "$type" = "Release" ] || echo "callgrind.sh: note: $build is a $type build, not Release" >&2
-cmake --build "$build" -j2 --target tolvenar_game_bench tolvenar_blit_bench >/dev/null
+cmake --build "$build" -j2 --target tolvenar_game_bench tolvenar_blit_bench tolvenar-headless >/dev/null
 
 out=$(mktemp -d /tmp/tolvenar-callgrind.XXXXXX)
 trap 'rm -rf "$out"' EXIT
@@ -70,3 +71,22 @@ echo "| the game's frame (adds texts, cannon, lines) | $(mi "$worst_frame") | $(
 echo "| SDL2 colour key, 32-bit sprites, RLE | $(mi "$sdl") | 1.00× |"
 echo "| our blitter, the sprites only | $(mi "$ours") | $(ratio "$ours" "$sdl") |"
 echo "| memcpy of the finished frame (floor) | $(mi "$floor") | $(ratio "$floor" "$sdl") |"
+
+# check FILE: instructions of the whole run of `tolvenar-headless --replay FILE`.
+check() {
+  valgrind --tool=callgrind --callgrind-out-file="$out/cg" "$build/platform/headless/tolvenar-headless" --replay "$1" \
+    >"$out/log" 2>&1 || { cat "$out/log" >&2; exit 1; }
+  sed -n 's/^summary: *//p' "$out/cg"
+}
+headless=$build/platform/headless/tolvenar-headless
+long_periods=$(sed -n 's/^\([0-9]*\) end .*/\1/p' "$root/tests/replays/long.replay")
+long_check=$(check "$root/tests/replays/long.replay")
+echo 'tick 5529600' | "$headless" --seed 1 --record "$out/day.replay" >/dev/null
+day_check=$(check "$out/day.replay")
+per_second() { awk -v n="$1" -v p="$2" 'BEGIN { printf "%.2f M", n / (p / 64) / 1e6 }'; }
+
+echo
+echo "| checking a recording (tolvenar-headless --replay, the whole run) | instructions | per second of play |"
+echo "|---|---|---|"
+echo "| long.replay, a six-minute game to stage 17 | $(mi "$long_check") | $(per_second "$long_check" "$long_periods") |"
+echo "| 24 hours at the start screen | $(mi "$day_check") | $(per_second "$day_check" 5529600) |"

@@ -47,6 +47,20 @@ for script in "$work"/scripts/*.txt; do
   fi
 done
 
+# Recordings through the Windows driver: a golden game plays back to its
+# digest, and a 75-byte file that claims a game of years is refused at once.
+golden="$here/../replays/long.replay"
+wine "$windows" --replay "$(win_path "$golden")" >"$work/golden.out" 2>"$work/golden.err" ||
+  fail "tolvenar-headless.exe does not play long.replay back: $(cat "$work/golden.err")"
+grep -q "digest $(sed -n 's/^[0-9]* end //p' "$golden")" "$work/golden.out" ||
+  fail "long.replay's digest on Windows: $(cat "$work/golden.out")"
+printf 'tolvenar-replay 1\nprogram 1.0.0\nseed 1\nhighscore 0\n999999999999 down enter\n' >"$work/far.replay"
+rc=0
+timeout 120 wine "$windows" --replay "$(win_path "$work/far.replay")" >/dev/null 2>"$work/far.err" || rc=$?
+[ "$rc" = 2 ] && grep -q "24 hours of play" "$work/far.err" ||
+  fail "a recording past the limit on Windows: exit $rc, $(cat "$work/far.err")"
+[ "$failures" -eq 0 ] && echo "same: recordings on Windows play back, and are refused past the limit"
+
 # The resources inside the .exe, written back out by the driver.
 commands=""
 for slot in $(seq 0 35); do commands+="sprite $slot $(win_path "$work/res/sprite_$slot.bmp")"$'\n'; done
