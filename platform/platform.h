@@ -43,7 +43,7 @@ int StartMusic();
 // ---- BACKEND: the rest -------------------------------------------------------
 // The persistent best score. A failed load reads as 0; a failed save keeps
 // the game going. The file-based backends use the shared score store
-// (common/score_store.h) in UserDataFolder().
+// (store/score_store.h) in UserDataFolder().
 int LoadHighScore();
 void SaveHighScore(int value);
 

@@ -21,7 +21,10 @@
 
 constexpr const char* SETTINGS_FILE_NAME = "settings.ini";
 constexpr int VOLUME_STEPS = 10;
-constexpr int MAX_WINDOW_SIDE = 16384;
+// The window's limits (MAX_SCALE, MAX_WINDOW_SIDE in scaling.h), which the
+// desktop checks these against: the store knows nothing of the window.
+constexpr int SETTINGS_MAX_SCALE = 8;
+constexpr int SETTINGS_MAX_WINDOW_SIDE = 16384;
 // Bad lines told one by one; the rest are counted.
 constexpr int SETTINGS_PROBLEMS_TOLD = 5;
 // A settings save runs on the game's own thread: it waits only so long for

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "ini_text.h"
-#include "scaling.h"
 #include "system.h"
 
 namespace {
@@ -114,11 +113,11 @@ std::string Apply(Settings& s, int key, const std::string& v) {
             s.scale = 0;
             return "";
         }
-        return Number(v, 1, MAX_SCALE, &s.scale) ? "" : "the scale is auto or 1 to " + std::to_string(MAX_SCALE);
+        return Number(v, 1, SETTINGS_MAX_SCALE, &s.scale) ? "" : "the scale is auto or 1 to " + std::to_string(SETTINGS_MAX_SCALE);
     case kWidth:
-        return Number(v, 1, MAX_WINDOW_SIDE, &s.windowW) ? "" : "the width is 1 to " + std::to_string(MAX_WINDOW_SIDE);
+        return Number(v, 1, SETTINGS_MAX_WINDOW_SIDE, &s.windowW) ? "" : "the width is 1 to " + std::to_string(SETTINGS_MAX_WINDOW_SIDE);
     case kHeight:
-        return Number(v, 1, MAX_WINDOW_SIDE, &s.windowH) ? "" : "the height is 1 to " + std::to_string(MAX_WINDOW_SIDE);
+        return Number(v, 1, SETTINGS_MAX_WINDOW_SIDE, &s.windowH) ? "" : "the height is 1 to " + std::to_string(SETTINGS_MAX_WINDOW_SIDE);
     case kFullScreen: return Flag(v, &s.fullScreen) ? "" : "full screen is yes or no";
     case kMusic: return Flag(v, &s.music) ? "" : "the music is on or off";
     case kEffects: return Flag(v, &s.effects) ? "" : "the effects are on or off";
