@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "driver_commands.h"
+#include "commands.h"
 #include "platform.h"
 #include "resources.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game.h"
-#include "game_clock.h"
-#include "headless.h"
+#include "clock.h"
+#include "driver_game.h"
 #include "headless_run.h"
 #include "timers.h"
 

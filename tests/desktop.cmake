@@ -22,7 +22,7 @@ if(TARGET tolvenar)
 
   # Not a test: what showing a frame enlarged costs, four ways (see its header).
   add_executable(tolvenar_present_bench bench/present_bench.cpp)
-  target_link_libraries(tolvenar_present_bench PRIVATE tolvenar_platform_common SDL2::SDL2)
+  target_link_libraries(tolvenar_present_bench PRIVATE tolvenar_draw SDL2::SDL2)
 
   find_package(X11 REQUIRED)
   add_executable(desktop_close_window desktop_close_window.cpp)

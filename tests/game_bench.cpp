@@ -33,7 +33,7 @@
 #include "canvas.h"
 #include "frame_copy.h"
 #include "game.h"
-#include "headless.h"
+#include "driver_game.h"
 #include "platform.h"
 
 namespace {

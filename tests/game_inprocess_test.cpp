@@ -14,8 +14,8 @@
 
 #include "canvas.h"
 #include "game.h"
-#include "game_clock.h"
-#include "headless.h"
+#include "clock.h"
+#include "driver_game.h"
 #include "headless_run.h"
 #include "platform.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "g_math.h"
+#include "exact_math.h"
 #include "game.h"
 
 namespace {

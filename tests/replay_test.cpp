@@ -10,8 +10,8 @@
 #include <regex>
 
 #include "game.h"
-#include "game_clock.h"
-#include "headless.h"
+#include "clock.h"
+#include "driver_game.h"
 #include "canvas.h"
 #include "headless_run.h"
 #include "platform.h"

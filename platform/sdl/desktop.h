@@ -44,7 +44,7 @@ void WindowSizeChanged();
 // No side of the window is over MAX_WINDOW_SIDE pixels: a picture can be drawn.
 bool WindowFitsBuffer();
 
-// ---- the player's settings (d_settings.cpp) ----
+// ---- the player's settings (player_settings.cpp) ----
 // Read once at start; a bad file is told about in one line.
 void LoadSettings();
 Settings& CurrentSettings();
@@ -73,7 +73,7 @@ void MarkRepaint();
 
 // ---- watching a recording (playback.cpp) ----
 // Call before GameCreate(): from then on the recording drives the game (see
-// common/replay.h), and no score is read or written.
+// run/replay.h), and no score is read or written.
 void PlaybackStart(SDL_Window* window);
 bool PlaybackActive();
 // Plays the recording on to real time `nowUs`; true if the game stepped.

@@ -13,7 +13,7 @@
 #include "canvas.h"
 #include "desktop.h"
 #include "game.h"
-#include "game_clock.h"
+#include "clock.h"
 #include "loop_logic.h"
 #include "pad_logic.h"
 #include "platform.h"

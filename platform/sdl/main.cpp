@@ -14,7 +14,7 @@
 #include "canvas.h"
 #include "desktop.h"
 #include "game.h"
-#include "game_clock.h"
+#include "clock.h"
 #include "music_files.h"
 #include "options.h"
 #include "pause_band.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "desktop.h"
-#include "game_clock.h"
+#include "clock.h"
 #include "loop_logic.h"
 #include "replay.h"
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver_commands.h"
+#include "commands.h"
 #include "game.h"
-#include "headless.h"
+#include "driver_game.h"
 
 // Runs `script` from a fresh start with this seed and data folder (on the
 // in-memory file system); returns the exit status tolvenar-headless would.

@@ -7,7 +7,7 @@
 
 #include "canvas.h"
 #include "game.h"
-#include "game_clock.h"
+#include "clock.h"
 #include "platform.h"
 #include "timers.h"
 #include "web.h"

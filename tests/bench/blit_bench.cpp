@@ -30,7 +30,7 @@
 #include "canvas.h"
 #include "frame_copy.h"
 #include "game.h"
-#include "headless.h"
+#include "driver_game.h"
 #include "platform.h"
 #include "resources.h"
 

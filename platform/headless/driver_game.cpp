@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "game.h"
-#include "game_clock.h"
-#include "headless.h"
+#include "clock.h"
+#include "driver_game.h"
 #include "platform.h"
 #include "score_store.h"
 #include "timers.h"

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-// w_main.cpp
+// main.cpp
 extern HINSTANCE appInstance;
 // Says one line to whoever can hear it: standard error when the program has
 // one (started from a console or with its output redirected), the
 // debugger's output otherwise.
 void Say(const std::string& line);
 
-// w_window.cpp: the window "Tolvenar" and its loop.
+// window.cpp: the window "Tolvenar" and its loop.
 extern HWND gameWindow;
 struct WindowOptions {
     int debugLives = 0;  // > 0: every game starts with this many lives
@@ -28,7 +28,7 @@ void MarkRepaint();
 void OpenNotice(const char* text, const char* caption);
 bool WindowClosing();
 
-// w_sound.cpp: effect sounds from the program's resources, the music from
+// sound.cpp: effect sounds from the program's resources, the music from
 // BGM.mid through the MIDI sequencer.
 void SoundInit();
 void PlayEffect(int waveId);

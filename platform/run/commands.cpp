@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "driver_commands.h"
+#include "commands.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,8 +12,8 @@
 
 #include "canvas.h"
 #include "game.h"
-#include "game_clock.h"
-#include "headless.h"
+#include "clock.h"
+#include "driver_game.h"
 #include "number_text.h"
 #include "platform.h"
 #include "png_write.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "game.h"
-#include "game_clock.h"
+#include "clock.h"
 #include "state_digest.h"
 
 #ifndef TOLVENAR_VERSION

@@ -12,7 +12,7 @@
 
 #include "midi_check.h"
 #include "system.h"
-#include "w_backend.h"
+#include "backend.h"
 #include "wide.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "w_backend.h"
+#include "backend.h"
 #include "wide.h"
 
 HINSTANCE appInstance = nullptr;

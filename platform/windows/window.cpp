@@ -13,10 +13,10 @@
 
 #include "canvas.h"
 #include "game.h"
-#include "game_clock.h"
+#include "clock.h"
 #include "platform.h"
 #include "replay.h"
-#include "w_backend.h"
+#include "backend.h"
 #include "wide.h"
 
 HWND gameWindow = nullptr;

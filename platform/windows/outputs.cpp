@@ -6,7 +6,7 @@
 #include "score_store.h"
 #include "system.h"
 #include "timers.h"
-#include "w_backend.h"
+#include "backend.h"
 
 void ArmTimer(int id, uint32_t periodMs) {
     TimersArm(id, periodMs);

@@ -3,7 +3,7 @@
 // then the three passes that draw and move everything on the field.
 #include <cstdio>
 
-#include "g_math.h"
+#include "exact_math.h"
 #include "game.h"
 #include "platform.h"
 

@@ -3,7 +3,7 @@
 // a ball found below the ground line lands, hits at most one vehicle and goes.
 #include <cstdint>
 
-#include "g_math.h"
+#include "exact_math.h"
 #include "game.h"
 #include "platform.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "game_clock.h"
+#include "clock.h"
 
 #include "game.h"
 #include "replay.h"

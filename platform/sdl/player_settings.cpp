@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "desktop.h"
-#include "game_clock.h"
+#include "clock.h"
 #include "scaling.h"
 #include "settings.h"
 #include "system.h"

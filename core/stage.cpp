@@ -3,7 +3,7 @@
 // band a is stage a + 1, and each stage shortens the spawn period by 300 ms.
 #include <cstdint>
 
-#include "g_math.h"
+#include "exact_math.h"
 #include "game.h"
 #include "platform.h"
 

@@ -4,7 +4,7 @@
 // machine computes the same bits. Results are worked out in double-double,
 // about 106 bits, and rounded once, which gives the nearest double except when
 // the true value lies within about 2^-100 of a halfway point.
-#include "g_math.h"
+#include "exact_math.h"
 
 #include <bit>
 #include <cstdint>

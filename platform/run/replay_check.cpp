@@ -6,9 +6,9 @@
 #include <string>
 
 #include "canvas.h"
-#include "driver_commands.h"
+#include "commands.h"
 #include "game.h"
-#include "headless.h"
+#include "driver_game.h"
 #include "replay.h"
 #include "state_digest.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <system_error>
 
-#include "driver_commands.h"
+#include "commands.h"
 #include "game.h"
-#include "headless.h"
+#include "driver_game.h"
 #include "replay.h"
 
 namespace {
