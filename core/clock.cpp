@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "clock.h"
 
+#include "drive.h"
 #include "game.h"
-#include "replay.h"
-#include "state_digest.h"
+#include "notice_pause.h"
+#include "observers.h"
 #include "timers.h"
 
 namespace {
@@ -14,21 +15,23 @@ int64_t originUs = 0;
 int64_t lastStepUs = 0;  // from the start
 bool paused = false;
 int64_t pausedAtUs = 0;
+int catchUp = 1;
+int64_t merged = 0;
 
 // The step ends where the notice opens; the hold timers due in it fire when
 // the notice closes, or with the next step if the clock gets there first.
 void Fire(int id) {
-    const bool wasOpen = gameNoticeOpen;
+    const bool wasOpen = NoticeOpen();
     GameTimer(id);
-    if (!wasOpen && gameNoticeOpen) TimersInterrupt();
+    if (!wasOpen && NoticeOpen()) TimersInterrupt();
 }
 
 void StepTo(int64_t dueUs) {
     const int64_t from = GameClockPeriod();
-    ReplayClockStepping(from, dueUs / BASE_PERIOD_US);
+    NotifyStepping(from, dueUs / BASE_PERIOD_US);
     lastStepUs = dueUs;
     TimersStep(dueUs, Fire);
-    ReplayClockStepped(from, GameClockPeriod());
+    NotifyStepped(from, GameClockPeriod());
 }
 
 // ---- quiet stretches ----
@@ -57,32 +60,36 @@ bool StillQuiet() {
 }
 
 // Passes over the steps from here up to `limit`, but not into one where a
-// slower timer comes due, nor (while recording) past the next period that
-// gets a digest line, so that the recording gets every line single steps
-// would give it. False when there is no step to pass over.
+// slower timer comes due, nor (while steps are watched, as a recording does)
+// past the next multiple of GAME_CHECK_PERIODS, so that the watcher sees
+// every step it would see of single steps. False when there is no step to
+// pass over.
 bool SkipQuiet(int64_t limit) {
     const int64_t from = GameClockPeriod();
     const int64_t slowDue = TimersNextSlowDue();
     if (slowDue != INT64_MAX && (slowDue - 1) / BASE_PERIOD_US < limit) limit = (slowDue - 1) / BASE_PERIOD_US;
-    if (Recording()) {
-        const int64_t check = (from / REPLAY_CHECK_PERIODS + 1) * REPLAY_CHECK_PERIODS;
+    if (StepsWatched()) {
+        const int64_t check = (from / GAME_CHECK_PERIODS + 1) * GAME_CHECK_PERIODS;
         if (check < limit) limit = check;
     }
     if (limit <= from) return false;
-    ReplayClockStepping(limit - 1, limit);
+    NotifyStepping(limit - 1, limit);
     lastStepUs = limit * BASE_PERIOD_US;
     TimersSkipTo(lastStepUs);
-    ReplayClockStepped(limit - 1, limit);
+    NotifyStepped(limit - 1, limit);
     return true;
 }
 
 }  // namespace
 
-void GameClockStart(int64_t nowUs) {
+void GameClockStart(int64_t nowUs, int catchUpPeriods) {
     TimersReset();
     originUs = nowUs;
     lastStepUs = 0;
     paused = false;
+    catchUp = catchUpPeriods < 1 ? 1 : catchUpPeriods;
+    merged = 0;
+    quietKnown = false;
 }
 
 int64_t DueBoundary(int64_t lastStepUs, int64_t nowUs) {
@@ -101,17 +108,28 @@ bool GameClockAdvance(int64_t nowUs) {
     if (paused) return false;
     const int64_t due = DueBoundary(lastStepUs, nowUs - originUs);
     if (due < 0) return false;
-    StepTo(due);
+    const int64_t behind = due / BASE_PERIOD_US - GameClockPeriod();
+    if (behind <= catchUp) {
+        for (int64_t i = 0; i < behind; i++) StepTo((GameClockPeriod() + 1) * BASE_PERIOD_US);
+    } else {
+        merged += behind - 1;
+        StepTo(due);
+    }
     return true;
 }
 
+int64_t GameClockMergedPeriods() {
+    return merged;
+}
+
 bool GameClockStepTo(int64_t period) {
-    if (period <= GameClockPeriod() || period > GAME_CLOCK_MAX_PERIOD) return false;
+    if (paused || period <= GameClockPeriod() || period > GAME_CLOCK_MAX_PERIOD) return false;
     StepTo(period * BASE_PERIOD_US);
     return true;
 }
 
 void GameClockRunTo(int64_t period, bool stopWhenNoticeOpens) {
+    if (paused) return;
     if (period > GAME_CLOCK_MAX_PERIOD) period = GAME_CLOCK_MAX_PERIOD;
     while (GameClockPeriod() < period) {
         const int64_t next = GameClockPeriod() + 1;
@@ -123,9 +141,9 @@ void GameClockRunTo(int64_t period, bool stopWhenNoticeOpens) {
             CopyRecords(&quiet);
             quietTimerChanges = TimersChanges();
         }
-        const bool wasOpen = gameNoticeOpen;
+        const bool wasOpen = NoticeOpen();
         StepTo(next * BASE_PERIOD_US);
-        if (stopWhenNoticeOpens && !wasOpen && gameNoticeOpen) return;
+        if (stopWhenNoticeOpens && !wasOpen && NoticeOpen()) return;
         int resumeId;
         if (!watch || TimersCut(&resumeId) || quietTimerChanges != TimersChanges() || !SameRecords(quiet)) continue;
         quietKnown = true;
@@ -142,15 +160,12 @@ int64_t GameClockPeriod() {
     return lastStepUs / BASE_PERIOD_US;
 }
 
-void GameClockNoticeClosed() {
-    if (!gameNoticeOpen) return;
-    GameNoticeClosed();
+void GameClockResumeHeldStep() {
     TimersResume(Fire);
 }
 
 bool GameClockPause(int64_t nowUs) {
     if (paused) return true;
-    if (gameNoticeOpen) return false;
     paused = true;
     pausedAtUs = nowUs;
     return true;

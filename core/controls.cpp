@@ -2,30 +2,28 @@
 // Keys, the four hold timers that move and aim the cannon, and firing.
 #include "game.h"
 
-#include "platform.h"
-
 void OnKeyDown(int virtualKey) {
     switch (virtualKey) {
-    case VK_RETURN:
+    case KEY_ENTER:
         if (!game.running) StartGame();
         break;
-    case VK_SPACE:
+    case KEY_SPACE:
         FireShell();
         break;
-    case VK_LEFT:
+    case KEY_LEFT:
         game.facingLeft = true;
         game.facingRight = false;
         game.holdLeft = true;
         break;
-    case VK_UP:
+    case KEY_UP:
         game.holdUp = true;
         break;
-    case VK_RIGHT:
+    case KEY_RIGHT:
         game.facingRight = true;
         game.facingLeft = false;
         game.holdRight = true;
         break;
-    case VK_DOWN:
+    case KEY_DOWN:
         game.holdDown = true;
         break;
     default:
@@ -35,10 +33,10 @@ void OnKeyDown(int virtualKey) {
 
 void OnKeyUp(int virtualKey) {
     switch (virtualKey) {
-    case VK_LEFT: game.holdLeft = false; break;
-    case VK_UP: game.holdUp = false; break;
-    case VK_RIGHT: game.holdRight = false; break;
-    case VK_DOWN: game.holdDown = false; break;
+    case KEY_LEFT: game.holdLeft = false; break;
+    case KEY_UP: game.holdUp = false; break;
+    case KEY_RIGHT: game.holdRight = false; break;
+    case KEY_DOWN: game.holdDown = false; break;
     default: break;
     }
 }
@@ -97,5 +95,5 @@ void FireShell() {
         s.angle = static_cast<int32_t>(game.angle);
         break;
     }
-    PlayEffectSound(WAVE_FIRE);
+    PlayEffect(WAVE_FIRE);
 }

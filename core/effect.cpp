@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Explosions: a fireball where a vehicle was destroyed, a dark burst where a
 // ball hit the ground. They only decorate; nothing in the game reads them.
+#include "draw.h"
 #include "game.h"
-#include "platform.h"
 
 void AddEffect(int x, int y, int kind) {
     for (int i = 0; i < POOL_SIZE; i++) {

@@ -3,12 +3,13 @@
 // and the last life lost ends the game.
 #include <cstdio>
 
+#include "draw.h"
 #include "game.h"
-#include "platform.h"
+#include "notice_pause.h"
+#include "texts.h"
+#include "timers.h"
 
-void GameNoticeClosed() {
-    if (!gameNoticeOpen) return;
-    gameNoticeOpen = false;
+void FinishHeldFrame() {
     for (int i = 0; i < POOL_SIZE; i++) enemies[i].active = false;
     FinishFrame(BackBuffer());
 }
@@ -44,7 +45,7 @@ void GameOver(Canvas* canvas) {
     game.gameOverShown = true;
     StopTimer(TIMER_SPAWN);
     StopTimer(TIMER_TICK);
-    SaveHighScore(game.highScore);
+    SaveBest(game.highScore);
 
     // The life line already shows the value before the loss; clear it so the
     // final value does not land on top of it.
@@ -54,6 +55,5 @@ void GameOver(Canvas* canvas) {
     DrawTextAt(canvas, 827, 45, text);
     DrawTextAt(canvas, 250, 60, TEXT_RESTART_PROMPT);
 
-    gameNoticeOpen = true;
-    ShowNotice(TEXT_DEFEAT, TEXT_NOTICE_CAPTION);
+    OpenNotice();
 }

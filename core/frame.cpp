@@ -3,9 +3,11 @@
 // then the three passes that draw and move everything on the field.
 #include <cstdio>
 
+#include "draw.h"
 #include "exact_math.h"
 #include "game.h"
-#include "platform.h"
+#include "notice_pause.h"
+#include "texts.h"
 
 const Sprite* SpriteAt(int slot) {
     if (slot < 0 || slot >= SPRITE_COUNT) return nullptr;
@@ -71,11 +73,11 @@ void FrameTick() {
     DrawDisplay(canvas);
     EffectPass(canvas);
     EnemyPass(canvas);
-    if (gameNoticeOpen) return;  // finished by GameNoticeClosed()
+    if (NoticeOpen()) return;  // finished when the notice closes
     FinishFrame(canvas);
 }
 
 void FinishFrame(Canvas* canvas) {
     ShellPass(canvas);
-    RequestRepaint();
+    AskToShow();
 }

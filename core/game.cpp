@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The game's life in the program: window creation, timer expiries, and the
-// end of the program.
+// The game set up at creation, and what each timer's expiry does.
+#include "draw.h"
 #include "game.h"
-#include "platform.h"
+#include "texts.h"
+#include "timers.h"
 
-void GameCreate() {
+void SetUpGame(uint32_t seed, int32_t storedBest) {
     ResetGame();
-    StartMusic();
-    game.highScore = LoadHighScore();
-    SeedRandom(StartupSeed());
+    game.highScore = storedBest;
+    SeedRandom(seed);
     for (int id = TIMER_TICK; id <= TIMER_ANGLE_DOWN; id++) ArmTimer(id, FAST_TIMER_PERIOD);
     for (int i = 0; i < SPRITE_COUNT; i++) sprites[i] = LoadSprite(FIRST_BITMAP_ID + i);
     // Rasterise the prompts now, so that no tick does font work.
@@ -33,8 +33,4 @@ void GameTimer(int timerId) {
     default:
         break;
     }
-}
-
-void GameDestroy() {
-    SaveHighScore(game.highScore);
 }

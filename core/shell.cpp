@@ -3,9 +3,9 @@
 // a ball found below the ground line lands, hits at most one vehicle and goes.
 #include <cstdint>
 
+#include "draw.h"
 #include "exact_math.h"
 #include "game.h"
-#include "platform.h"
 
 static void AddScore(int32_t points) {
     const int64_t total = int64_t{game.score} + points;
@@ -14,7 +14,7 @@ static void AddScore(int32_t points) {
 }
 
 static void Land(Shell& s) {
-    PlayEffectSound(WAVE_LAND);
+    PlayEffect(WAVE_LAND);
     for (int i = 0; i < POOL_SIZE; i++) {
         Enemy& e = enemies[i];
         if (!e.active) continue;

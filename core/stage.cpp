@@ -5,7 +5,7 @@
 
 #include "exact_math.h"
 #include "game.h"
-#include "platform.h"
+#include "timers.h"
 
 // Band limits run past 2^31 from band 52 on, so they are kept in 64 bits.
 static int64_t BandLimit(int32_t band, double offset) {

@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The one GameState, the three pools, and the start of a game.
-#include "game.h"
+#include <cstring>
 
-#include "platform.h"
+#include "drive.h"
+#include "game.h"
+#include "notice_pause.h"
+#include "timers.h"
 
 GameState game;
 Enemy enemies[POOL_SIZE];
 Shell shells[POOL_SIZE];
 Effect effects[POOL_SIZE];
-bool gameNoticeOpen;
 const Sprite* sprites[SPRITE_COUNT];
 
-const char* const TEXT_START_PROMPT = "엔터를 누르시면 게임을 시작합니다.";
-const char* const TEXT_RESTART_PROMPT = "엔터를 누르시면 게임을 다시 시작합니다.";
-const char* const TEXT_DEFEAT = "패배했습니다.";
-const char* const TEXT_NOTICE_CAPTION = "알림";
-
 void ResetGame() {
-    gameNoticeOpen = false;
+    ResetNotice();
     game = GameState{};
     game.cannonX = CANNON_START_X;
     game.cannonY = CANNON_Y;
@@ -45,11 +42,44 @@ void StartGame() {
     game.score = 0;
     game.cannonX = CANNON_START_X;
     game.cannonY = CANNON_Y;
-    game.life = START_LIFE;
+    game.life = StartLives();
     ArmTimer(TIMER_SPAWN, START_SPAWN_INTERVAL);
     ArmTimer(TIMER_TICK, FAST_TIMER_PERIOD);
     game.running = true;
     game.gameOverShown = false;
     game.holdLeft = false;
     game.holdRight = false;
+}
+
+GameState& WritableGame() {
+    return game;
+}
+
+Enemy* WritableEnemies() {
+    return enemies;
+}
+
+Shell* WritableShells() {
+    return shells;
+}
+
+Effect* WritableEffects() {
+    return effects;
+}
+
+void CopyRecords(RecordsCopy* copy) {
+    std::memcpy(&copy->game, &game, sizeof game);
+    std::memcpy(copy->enemies, enemies, sizeof enemies);
+    std::memcpy(copy->shells, shells, sizeof shells);
+    std::memcpy(copy->effects, effects, sizeof effects);
+    copy->notice = NoticeOpen();
+    copy->random = RandomState();
+}
+
+bool SameRecords(const RecordsCopy& copy) {
+    return copy.notice == NoticeOpen() && copy.random == RandomState() &&
+           std::memcmp(&copy.game, &game, sizeof game) == 0 &&
+           std::memcmp(copy.enemies, enemies, sizeof enemies) == 0 &&
+           std::memcmp(copy.shells, shells, sizeof shells) == 0 &&
+           std::memcmp(copy.effects, effects, sizeof effects) == 0;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "timers.h"
 
+#include "observers.h"
+
 namespace {
 
 struct TimerSlot {
@@ -14,7 +16,7 @@ int64_t clockUs = 0;
 uint64_t changes = 0;
 
 // A step cut short by TimersInterrupt(): where it ended, and the ids after it.
-int stepping = 0;  // nesting depth of steps in progress
+bool stepping = false;  // a timer is firing
 bool interrupting = false;
 bool pending = false;
 int64_t pendingNowUs = 0;
@@ -31,12 +33,8 @@ void TimersReset() {
     for (TimerSlot& s : slots) s = TimerSlot{};
     changes++;
     clockUs = 0;
-    stepping = 0;
+    stepping = false;
     interrupting = pending = false;
-}
-
-void TimersSetNow(int64_t nowUs) {
-    clockUs = nowUs;
 }
 
 int64_t TimersNow() {
@@ -80,9 +78,9 @@ static void StepFrom(int64_t nowUs, int firstId, void (*fire)(int id)) {
         // callback keeps the new period; all missed expiries merge into this one.
         const int64_t period = PeriodUs(s.periodMs);
         s.dueUs += ((nowUs - s.dueUs) / period + 1) * period;
-        stepping++;
+        stepping = true;
         fire(id);
-        stepping--;
+        stepping = false;
         if (interrupting) {
             interrupting = false;
             pending = true;
@@ -100,7 +98,7 @@ void TimersStep(int64_t nowUs, void (*fire)(int id)) {
 }
 
 void TimersInterrupt() {
-    if (stepping > 0) interrupting = true;
+    if (stepping) interrupting = true;
 }
 
 void TimersResume(void (*fire)(int id)) {
@@ -112,14 +110,6 @@ void TimersResume(void (*fire)(int id)) {
 bool TimersCut(int* resumeId) {
     if (pending) *resumeId = pendingNextId;
     return pending;
-}
-
-int64_t TimersNextDue() {
-    int64_t next = INT64_MAX;
-    for (const TimerSlot& s : slots) {
-        if (s.armed && s.dueUs < next) next = s.dueUs;
-    }
-    return next;
 }
 
 int64_t TimersNextSlowDue() {
@@ -143,4 +133,13 @@ void TimersSkipTo(int64_t nowUs) {
     }
     clockUs = nowUs;
     pending = false;
+}
+
+void ArmTimer(int id, uint32_t periodMs) {
+    NotifyTimerArmed(id, TimersArm(id, periodMs));
+}
+
+void StopTimer(int id) {
+    TimersStop(id);
+    NotifyTimerStopped(id);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The timer table every backend drives from its clock (real or virtual).
-// Time advances in base periods of exactly 1/64 s. A timer whose period is
+// The game's timer table, stepped by the game clock (clock.h). Time advances
+// in base periods of exactly 1/64 s (GAME_PERIOD_US). A timer whose period is
 // shorter than that fires once per base period; a longer one fires in the
 // first base period that reaches its due time; a timer due several times
 // within one step fires once (no bursts after a stall); timers due in the
@@ -9,13 +9,18 @@
 
 #include <cstdint>
 
-constexpr int64_t BASE_PERIOD_US = 15625;
-constexpr int MAX_TIMERS = 8;
+#include "platform.h"
+
+constexpr int64_t BASE_PERIOD_US = GAME_PERIOD_US;
+constexpr int MAX_TIMERS = TIMER_SLOTS;
 constexpr uint32_t MAX_TIMER_PERIOD_MS = 0x7FFFFFFF;
 
+// The game's own: the table's, and its observers are told (a driver's events).
+void ArmTimer(int id, uint32_t periodMs);
+void StopTimer(int id);
+
 void TimersReset();
-// The clock as the backend sees it now; timers armed from here on count from it.
-void TimersSetNow(int64_t nowUs);
+// The time of the last step; timers armed from here on count from it.
 int64_t TimersNow();
 
 // Returns the period actually used (clamped). Ids outside the table are ignored.
@@ -26,8 +31,7 @@ bool TimersArmed(int id, uint32_t* periodMs);
 bool TimersDueAt(int id, int64_t* dueUs);
 
 // One step of the clock, ending at nowUs: every timer due by then fires once,
-// in ascending id. The callback may arm and stop timers, and may even step
-// the table again from inside (a modal box keeps timers running).
+// in ascending id. The callback may arm and stop timers.
 void TimersStep(int64_t nowUs, void (*fire)(int id));
 
 // Ends the step in progress once the timer now firing returns (the game-over
@@ -38,9 +42,6 @@ void TimersResume(void (*fire)(int id));
 // True while a step cut short waits for TimersResume(); `resumeId` is the id
 // it goes on from.
 bool TimersCut(int* resumeId);
-
-// The earliest due time of any armed timer, or INT64_MAX when none is armed.
-int64_t TimersNextDue();
 
 // ---- skipping quiet stretches (game_clock.h) ----
 // A timer whose period is at most one base period fires in every step of

@@ -59,9 +59,3 @@ constexpr int KEY_MINUS = 189;   // VK_OEM_MINUS
     X(KEY_F, nullptr, f, nullptr)                             \
     X(KEY_TAB, nullptr, TAB, nullptr)
 
-// A key's word for recordings and scripts, or nullptr for one written as its code.
-const char* KeyName(int code);
-// The code of a key's word; false for a word that names no key.
-bool KeyByName(const char* name, int* code);
-// The code of a browser's KeyboardEvent.key; 0 for a key the game does not take.
-int KeyFromWeb(const char* key);

@@ -6,6 +6,7 @@ add_executable(tolvenar_game_tests
   controls_test.cpp
   driver_test.cpp
   game_inprocess_test.cpp
+  input_test.cpp
   play_test.cpp
   score_keeper_test.cpp
   score_store_test.cpp

@@ -8,13 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform.h"
+#include "draw.h"
 
 namespace {
 
 OwnedCanvas backBuffer;
 bool backBufferMade = false;
-bool shortcuts = true;
 bool drawing = true;
 uint32_t lastSerial = 0;
 
@@ -49,7 +48,7 @@ Tracking track;
 CanvasRect scratch[2 * MAX_DRAWN];
 
 inline bool Tracked(const Canvas* canvas) {
-    return shortcuts && canvas == &backBuffer.canvas && backBufferMade;
+    return canvas == &backBuffer.canvas && backBufferMade;
 }
 
 void ForgetPictures() {
@@ -235,16 +234,6 @@ void NoteDrawn(const Canvas* canvas, int64_t x, int64_t y, int64_t w, int64_t h)
 
 bool CanvasTracked(const Canvas* canvas) {
     return Tracked(canvas);
-}
-
-void SetCanvasShortcuts(bool on) {
-    if (on == shortcuts) return;
-    shortcuts = on;
-    StartTracking();
-}
-
-bool CanvasShortcuts() {
-    return shortcuts;
 }
 
 void SetBackBufferDrawing(bool on) {

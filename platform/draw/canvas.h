@@ -44,7 +44,7 @@ void MakeSprite(Sprite& sprite, int width, int height, const uint32_t* pixels);
 // Reads an uncompressed 24-bit BMP file held in memory; false if it is not one.
 bool DecodeBmp24(const unsigned char* data, size_t size, Sprite& sprite);
 
-// A canvas of its own, for tests and benchmarks.
+// A canvas of its own: an overlay's copy of the frame, a test's canvas.
 struct OwnedCanvas {
     std::vector<uint32_t> storage;
     Canvas canvas;
@@ -82,7 +82,7 @@ void TakeCanvasChanges(const Canvas* canvas, CanvasChanges& out);
 // was written (clipped here; any canvas may be passed).
 void NoteDrawn(const Canvas* canvas, int64_t x, int64_t y, int64_t w, int64_t h);
 
-// True when `canvas` is the tracked back buffer with the shortcuts on.
+// True when `canvas` is the tracked back buffer.
 bool CanvasTracked(const Canvas* canvas);
 
 // With drawing off (it is on by default), the drawing functions leave the
@@ -91,9 +91,3 @@ bool CanvasTracked(const Canvas* canvas);
 void SetBackBufferDrawing(bool on);
 // False for the back buffer while its drawing is off.
 bool CanvasDrawing(const Canvas* canvas);
-
-// With the shortcuts off (they are on by default), pictures are copied whole,
-// texts blended afresh and every change reported as all: the plain way,
-// which tests compare the shortcuts against.
-void SetCanvasShortcuts(bool on);
-bool CanvasShortcuts();

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "canvas.h"
-#include "platform.h"
+#include "draw.h"
 #include "resources.h"
 
 namespace {

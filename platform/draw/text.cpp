@@ -17,7 +17,7 @@
 
 #include "canvas.h"
 #include "glyph_source.h"
-#include "platform.h"
+#include "draw.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include <system_error>
 
 #include "commands.h"
-#include "game.h"
 #include "driver_game.h"
 #include "replay.h"
 
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     // program mid-save with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    HeadlessConfig config;
+    DriverConfig config;
     const char* script = nullptr;
     const char* record = nullptr;
     const char* replay = nullptr;
@@ -116,14 +115,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    HeadlessInit(config);
-    GameCreate();
+    StartDriverGame(config);
     std::string error;
     if (record != nullptr && !RecordStart(record, "tolvenar-headless", &error)) {
         std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
         return 2;
     }
-    int status = RunScript(script != nullptr ? static_cast<std::istream&>(file) : std::cin, &error);
+    int status = RunScript(script != nullptr ? static_cast<std::istream&>(file) : std::cin, stdout, &error);
     // A recording that stopped early (it said why) is output that could not
     // be written in full.
     if (!RecordFinish() && status == 0) status = 1;

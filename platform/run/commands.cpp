@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "canvas.h"
-#include "game.h"
-#include "clock.h"
-#include "driver_game.h"
+#include "drive.h"
+#include "event_log.h"
 #include "number_text.h"
 #include "platform.h"
 #include "png_write.h"
 #include "replay.h"
 #include "resources.h"
 #include "state_digest.h"
-#include "timers.h"
 
 namespace {
 
@@ -202,29 +200,24 @@ bool ParseKey(const std::string& s, int* vk) {
     return true;
 }
 
-// While the notice is open, key presses go to it: Enter, Space and Escape
-// close it, other keys do nothing. Releases always reach the game.
-void PressKey(int vk) {
-    if (gameNoticeOpen) {
-        if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE) InputNoticeClosed();
-        return;
-    }
-    InputKeyDown(vk);
+// The driver's clock is the game's: a key comes at the time of the last step.
+void Key(int key, bool down) {
+    GameKey(GameClockPeriod() * GAME_PERIOD_US, KeyEvent{key, down});
 }
 
 // Runs held ticks until they are done or one opens the notice; the script's
 // next lines then run inside the notice, as the desktop's box waits for the
 // player, and the rest follows once it is closed.
 void RunHeldTicks() {
-    if (heldTicks <= 0 || gameNoticeOpen) return;
-    const int64_t target = HeadlessTicks() + heldTicks;
+    if (heldTicks <= 0 || GameViewNow().noticeOpen) return;
+    const int64_t target = GameClockPeriod() + heldTicks;
     GameClockRunTo(target, true);
-    heldTicks = target - HeadlessTicks();
+    heldTicks = target - GameClockPeriod();
 }
 
 // The clock has an end, far beyond any game: a script may not run past it.
 bool ClockHasRoom(int64_t periods, std::string* error) {
-    if (HeadlessTicks() + heldTicks + periods <= GAME_CLOCK_MAX_PERIOD) return true;
+    if (GameClockPeriod() + heldTicks + periods <= GAME_CLOCK_MAX_PERIOD) return true;
     *error = "the clock would pass period " + std::to_string(GAME_CLOCK_MAX_PERIOD) + ", the furthest it goes";
     return false;
 }
@@ -274,7 +267,11 @@ bool SetRecordFields(T* pool, const std::vector<std::string>& words, const Field
 
 }  // namespace
 
-int RunScript(std::istream& in, std::string* error) {
+namespace {
+
+// The lines of a script, each one's output added to `out` and, with a
+// `file`, written there as it goes.
+int RunLines(std::istream& in, std::string* out, std::FILE* file, std::string* error) {
     heldTicks = 0;
     int64_t lineNumber = 0;
     std::string line;
@@ -286,7 +283,11 @@ int RunScript(std::istream& in, std::string* error) {
             return 2;
         }
         std::string why;
-        const CommandResult r = RunCommandLine(line, &why);
+        const CommandResult r = RunCommandLine(line, out, &why);
+        if (file != nullptr) {
+            std::fwrite(out->data(), 1, out->size(), file);
+            out->clear();
+        }
         if (r == CommandResult::Error) {
             *error = "line " + std::to_string(lineNumber) + ": " + why;
             return 2;
@@ -296,36 +297,49 @@ int RunScript(std::istream& in, std::string* error) {
             return 0;
         }
         RunHeldTicks();
-        // A run whose output is lost is over; main says why.
-        if (std::ferror(stdout)) return 1;
+        // A run whose output is lost is over; the caller says why.
+        if (file != nullptr && std::ferror(file)) return 1;
     }
     // The input ended, possibly with the notice still open.
     return 0;
 }
 
+}  // namespace
+
+int RunScript(std::istream& in, std::FILE* out, std::string* error) {
+    std::string buffer;
+    return RunLines(in, &buffer, out, error);
+}
+
+int RunScriptText(const std::string& script, std::string* out, std::string* error) {
+    std::istringstream in(script);
+    return RunLines(in, out, nullptr, error);
+}
+
 std::string StateJson() {
-    std::string out = "{\"tick\":" + std::to_string(HeadlessTicks());
-    AppendRecord(out, &game, kStateFields);
+    GameStateView s;
+    GameReadState(&s);
+    std::string out = "{\"tick\":" + std::to_string(s.period);
+    AppendRecord(out, s.game, kStateFields);
     out += ",\"notice\":";
-    out += gameNoticeOpen ? "true" : "false";
+    out += s.notice ? "true" : "false";
     out += ",\"timers\":{";
     bool first = true;
-    for (int id = 0; id < MAX_TIMERS; id++) {
-        uint32_t period;
-        if (!TimersArmed(id, &period)) continue;
+    for (int id = 0; id < TIMER_SLOTS; id++) {
+        if (!s.timers[id].armed) continue;
         out += first ? "\"" : ",\"";
         first = false;
-        out += std::to_string(id) + "\":" + std::to_string(period);
+        out += std::to_string(id) + "\":" + std::to_string(s.timers[id].periodMs);
     }
     out += '}';
-    AppendPool(out, "enemies", enemies, kEnemyFields);
-    AppendPool(out, "shells", shells, kShellFields);
-    AppendPool(out, "effects", effects, kEffectFields);
+    AppendPool(out, "enemies", s.enemies, kEnemyFields);
+    AppendPool(out, "shells", s.shells, kShellFields);
+    AppendPool(out, "effects", s.effects, kEffectFields);
     out += '}';
     return out;
 }
 
-CommandResult RunCommandLine(const std::string& line, std::string* error) {
+CommandResult RunCommandLine(const std::string& line, std::string* out, std::string* error) {
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
@@ -338,8 +352,8 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             *error = cmd + " needs one key: enter, space, left, right, up, down, escape or a code 0-255";
             return CommandResult::Error;
         }
-        if (cmd != "release") PressKey(vk);
-        if (cmd != "press") InputKeyUp(vk);
+        if (cmd != "release") Key(vk, true);
+        if (cmd != "press") Key(vk, false);
         return CommandResult::Ok;
     }
     if (cmd == "tick") {
@@ -349,9 +363,11 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             return CommandResult::Error;
         }
         if (!ClockHasRoom(n, error)) return CommandResult::Error;
-        if (gameNoticeOpen) {
+        if (GameViewNow().paused) {
+            // Paused, the game's time stands still.
+        } else if (GameViewNow().noticeOpen) {
             // Inside the notice the clock runs on; only a key press closes it.
-            GameClockRunTo(HeadlessTicks() + n, false);
+            GameClockRunTo(GameClockPeriod() + n, false);
         } else {
             heldTicks = n;
             RunHeldTicks();
@@ -365,12 +381,11 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             return CommandResult::Error;
         }
         if (!ClockHasRoom(n, error)) return CommandResult::Error;
-        HeadlessStep(n);
+        GameClockStepTo(GameClockPeriod() + n);
         return CommandResult::Ok;
     }
     if (cmd == "digest" && words.size() == 1) {
-        const std::string s = DigestText(StateDigest()) + "\n";
-        std::fputs(s.c_str(), stdout);
+        *out += DigestText(StateDigest()) + "\n";
         return CommandResult::Ok;
     }
     // A recording holds keys and the clock only; a value set by hand would
@@ -389,15 +404,11 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
         return CommandResult::Ok;
     }
     if (cmd == "state" && words.size() == 1) {
-        std::string s = StateJson();
-        std::fwrite(s.data(), 1, s.size(), stdout);
-        std::fputc('\n', stdout);
+        *out += StateJson() + "\n";
         return CommandResult::Ok;
     }
     if (cmd == "events" && words.size() == 1) {
-        std::string s = HeadlessTakeEvents();
-        std::fwrite(s.data(), 1, s.size(), stdout);
-        std::fputc('\n', stdout);
+        *out += EventLogTake() + "\n";
         return CommandResult::Ok;
     }
     if (cmd == "set") {
@@ -406,24 +417,24 @@ CommandResult RunCommandLine(const std::string& line, std::string* error) {
             *error = "set needs a state field and a value";
             return CommandResult::Error;
         }
-        GameState copy = game;
+        GameState copy = WritableGame();
         if (!ParseValue(*f, words[2], &copy)) {
             *error = "bad value " + Quoted(words[2]) + " for " + words[1] + ": it takes " + Takes(*f, words[2]);
             return CommandResult::Error;
         }
-        game = copy;
+        WritableGame() = copy;
         return CommandResult::Ok;
     }
-    if (cmd == "enemy") return SetRecordFields(enemies, words, kEnemyFields, error) ? CommandResult::Ok : CommandResult::Error;
-    if (cmd == "shell") return SetRecordFields(shells, words, kShellFields, error) ? CommandResult::Ok : CommandResult::Error;
-    if (cmd == "effect") return SetRecordFields(effects, words, kEffectFields, error) ? CommandResult::Ok : CommandResult::Error;
+    if (cmd == "enemy") return SetRecordFields(WritableEnemies(), words, kEnemyFields, error) ? CommandResult::Ok : CommandResult::Error;
+    if (cmd == "shell") return SetRecordFields(WritableShells(), words, kShellFields, error) ? CommandResult::Ok : CommandResult::Error;
+    if (cmd == "effect") return SetRecordFields(WritableEffects(), words, kEffectFields, error) ? CommandResult::Ok : CommandResult::Error;
     if (cmd == "close" && words.size() == 1) return CommandResult::Close;
     if (cmd == "frame") {
         if (words.size() != 2) {
             *error = "frame needs one PNG path";
             return CommandResult::Error;
         }
-        return WritePng(*BackBuffer(), words[1].c_str(), error) ? CommandResult::Ok : CommandResult::Error;
+        return WritePng(*GameFrame(), words[1].c_str(), error) ? CommandResult::Ok : CommandResult::Error;
     }
     if (cmd == "sprite" || cmd == "wave") {
         const bool sprite = cmd == "sprite";

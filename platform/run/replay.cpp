@@ -7,8 +7,8 @@
 #include <set>
 #include <string_view>
 
-#include "game.h"
-#include "clock.h"
+#include "drive.h"
+#include "platform.h"
 #include "state_digest.h"
 
 #ifndef TOLVENAR_VERSION
@@ -17,18 +17,20 @@
 
 namespace {
 
+// The game's keys by name, from the one key table.
 const struct {
     const char* name;
     int code;
 } kKeyNames[] = {
-    {"enter", VK_RETURN}, {"space", VK_SPACE}, {"left", VK_LEFT},     {"right", VK_RIGHT},
-    {"up", VK_UP},        {"down", VK_DOWN},   {"escape", VK_ESCAPE},
+#define KEY_NAME(code, name, sdl, web) {name, code},
+    GAME_KEYS(KEY_NAME)
+#undef KEY_NAME
 };
 
 // The name of a key in a recording, or "" for one written as its code.
 const char* KeyName(int virtualKey) {
     for (const auto& k : kKeyNames) {
-        if (k.code == virtualKey) return k.name;
+        if (k.code == virtualKey) return k.name != nullptr ? k.name : "";
     }
     return "";
 }
@@ -49,6 +51,22 @@ bool stoppedEarly = false;
 // state line, so that the file stays within what a replay reads.
 constexpr int64_t kRecordBudget = REPLAY_MAX_FILE_BYTES - 2 * REPLAY_MAX_LINE_BYTES;
 
+void RecordKey(void*, int key, bool down);
+void RecordDismissal(void*);
+void RecordStepping(void*, int64_t fromPeriod, int64_t toPeriod);
+void RecordStepped(void*, int64_t fromPeriod, int64_t toPeriod);
+
+// What the recorder hears from the game: what reached the controls, the
+// dismissal of the notice, each step of the clock.
+GameObserver recorder = [] {
+    GameObserver o;
+    o.controlKey = RecordKey;
+    o.noticeDismissed = RecordDismissal;
+    o.stepping = RecordStepping;
+    o.stepped = RecordStepped;
+    return o;
+}();
+
 void Say(const char* why) {
     const int64_t period = GameClockPeriod();
     std::fprintf(stderr, "%s: the recording %s stops at period %lld (%s of play): %s; the game goes on unrecorded\n",
@@ -61,6 +79,7 @@ void StopRecording(const char* reason) {
     if (out != nullptr) std::fclose(out);
     out = nullptr;
     mode = Mode::Off;
+    RemoveObserver(&recorder);
     stoppedEarly = true;
 }
 
@@ -94,6 +113,7 @@ void CloseRecording() {
     }
     out = nullptr;
     mode = Mode::Off;
+    RemoveObserver(&recorder);
 }
 
 // A recording that would grow past what a replay reads ends before it does,
@@ -253,7 +273,7 @@ bool ParseDigest(std::string_view s, uint64_t* digest) {
 
 bool KeyFromText(std::string_view text, int* virtualKey) {
     for (const auto& k : kKeyNames) {
-        if (text == k.name) {
+        if (k.name != nullptr && text == k.name) {
             *virtualKey = k.code;
             return true;
         }
@@ -488,24 +508,24 @@ void Apply(const ReplayEvent& e) {
     switch (e.kind) {
     case ReplayEventKind::KeyDown:
         // On every backend a press while the notice is open goes to the box.
-        if (gameNoticeOpen) {
+        if (NoticeOpen()) {
             Stray(e.period, "a key press while the notice is open");
             return;
         }
         Trace(e.kind, e.value);
-        OnKeyDown(static_cast<int>(e.value));
+        ApplyControlKey(static_cast<int>(e.value), true);
         return;
     case ReplayEventKind::KeyUp:
         Trace(e.kind, e.value);
-        OnKeyUp(static_cast<int>(e.value));
+        ApplyControlKey(static_cast<int>(e.value), false);
         return;
     case ReplayEventKind::Dismiss:
-        if (!gameNoticeOpen) {
+        if (!NoticeOpen()) {
             Stray(e.period, "the notice dismissed while none is open");
             return;
         }
         Trace(e.kind, 0);
-        GameClockNoticeClosed();
+        DismissNotice();
         return;
     case ReplayEventKind::Check:
         if (StateDigest() == e.digest) {
@@ -554,31 +574,23 @@ bool NextEvent() {
 
 }  // namespace
 
-// ---- input ----
+// ---- what the recorder hears ----
 
-void InputKeyDown(int virtualKey) {
-    if (mode == Mode::Playing) return;
-    if (RoomFor(GameClockPeriod())) WriteKey("down", virtualKey);
-    OnKeyDown(virtualKey);
+namespace {
+
+void RecordKey(void*, int key, bool down) {
+    if (RoomFor(GameClockPeriod())) WriteKey(down ? "down" : "up", key);
 }
 
-void InputKeyUp(int virtualKey) {
-    if (mode == Mode::Playing) return;
-    if (RoomFor(GameClockPeriod())) WriteKey("up", virtualKey);
-    OnKeyUp(virtualKey);
-}
-
-void InputNoticeClosed() {
-    if (mode == Mode::Playing || !gameNoticeOpen) return;
+void RecordDismissal(void*) {
     if (RoomFor(GameClockPeriod())) WriteEvent("dismiss", "");
-    GameClockNoticeClosed();
 }
 
-void ReplayClockStepping(int64_t, int64_t toPeriod) {
+void RecordStepping(void*, int64_t, int64_t toPeriod) {
     RoomFor(toPeriod);
 }
 
-void ReplayClockStepped(int64_t fromPeriod, int64_t toPeriod) {
+void RecordStepped(void*, int64_t fromPeriod, int64_t toPeriod) {
     if (mode != Mode::Recording) return;
     char text[24];
     if (toPeriod - fromPeriod != 1) {
@@ -590,6 +602,8 @@ void ReplayClockStepped(int64_t fromPeriod, int64_t toPeriod) {
         WriteEvent("digest", text);
     }
 }
+
+}  // namespace
 
 // ---- recording ----
 
@@ -604,9 +618,11 @@ bool RecordStart(const char* path, const char* program, std::string* error) {
         *error = std::string("cannot write the recording ") + path + ": " + std::strerror(errno);
         return false;
     }
+    GameStateView state;
+    GameReadState(&state);
     char header[160];
     std::snprintf(header, sizeof header, "tolvenar-replay %d\nprogram %s\nseed %u\nhighscore %d\n", REPLAY_FORMAT_VERSION,
-                  TOLVENAR_VERSION, RandomState(), game.highScore);
+                  TOLVENAR_VERSION, state.random, state.game->highScore);
     errno = 0;
     if (std::fputs(header, out) < 0 || std::fflush(out) != 0) {
         *error = std::string("cannot write the recording ") + path + ": " + std::strerror(errno != 0 ? errno : EIO);
@@ -619,6 +635,7 @@ bool RecordStart(const char* path, const char* program, std::string* error) {
     written = static_cast<int64_t>(std::strlen(header));
     stoppedEarly = false;
     mode = Mode::Recording;
+    AddObserver(&recorder);
     return true;
 }
 
@@ -775,12 +792,9 @@ void ReplayPlayStart(Replay& replay) {
     firstStray = -1;
     strayWhat.clear();
     mode = Mode::Playing;
+    SetWatching(true);
     SeedRandom(replay.seed);
-    game.highScore = replay.highScore;
-}
-
-bool ReplayPlaying() {
-    return mode == Mode::Playing;
+    WritableGame().highScore = replay.highScore;
 }
 
 void ReplaySetTrace(void (*t)(ReplayEventKind kind, int64_t value, int64_t count)) {

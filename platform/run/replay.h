@@ -25,20 +25,15 @@
 #include <cstdio>
 #include <string>
 
-// ---- input: what every backend calls instead of OnKeyDown(), OnKeyUp() and
-// GameClockNoticeClosed(), so that every backend records the same way. While
-// a recording is played back they do nothing: the recording's inputs go in.
-void InputKeyDown(int virtualKey);
-void InputKeyUp(int virtualKey);
-void InputNoticeClosed();
+#include "platform.h"
 
-// The game clock tells the recorder of every step it makes: before it (the
-// recording may have to end first) and after it.
-void ReplayClockStepping(int64_t fromPeriod, int64_t toPeriod);
-void ReplayClockStepped(int64_t fromPeriod, int64_t toPeriod);
+// A recording hears the game through an observer (platform.h): what reached
+// the controls, the dismissal of the notice, every step of the clock (before
+// it, as the recording may have to end first, and after it).
 
 // A digest line after each step that reaches or passes a multiple of this.
 constexpr int64_t REPLAY_CHECK_PERIODS = 64;
+static_assert(REPLAY_CHECK_PERIODS == GAME_CHECK_PERIODS, "quiet stretches stop where a digest line is due");
 constexpr int REPLAY_FORMAT_VERSION = 1;
 
 // What a recording may hold, far beyond real ones, so that checking a
@@ -104,9 +99,9 @@ bool ReplayLoad(const char* path, Replay* replay, std::string* error);
 
 // ---- playback ----
 // Starts playing `replay` (kept by reference, open) after GameCreate(),
-// before the first step: its seed and high score replace the backend's.
+// before the first step: its seed and high score replace the backend's, and
+// from then on the player's keys reach only the comforts (platform.h).
 void ReplayPlayStart(Replay& replay);
-bool ReplayPlaying();
 // Plays every event up to base period `period`, stepping the clock as
 // recorded (quiet stretches in one go, see GameClockRunTo()); true while the
 // recording goes on after it.

@@ -7,8 +7,7 @@
 
 #include "canvas.h"
 #include "commands.h"
-#include "game.h"
-#include "driver_game.h"
+#include "platform.h"
 #include "replay.h"
 #include "state_digest.h"
 
@@ -21,15 +20,14 @@ bool Load(const char* path, Replay* replay) {
     return false;
 }
 
-// No data folder: the score is kept in memory, and the recording brings its
-// own. Nothing here shows a frame, so none is drawn.
+// No score is kept: the recording brings its own. Nothing here shows a
+// frame, so none is drawn.
 void Start(Replay& replay) {
     SetBackBufferDrawing(false);
-    HeadlessConfig config;
-    config.haveSeed = true;
+    GameConfig config;
     config.seed = replay.seed;
-    HeadlessInit(config);
-    GameCreate();
+    config.storedBest = replay.highScore;
+    GameCreate(config);
     ReplayPlayStart(replay);
 }
 
@@ -47,7 +45,7 @@ void FlushTicks() {
 void TraceScript(ReplayEventKind kind, int64_t value, int64_t count) {
     if (kind == ReplayEventKind::Step && value == 1) {
         pendingTicks += count;
-        if (gameNoticeOpen && !noticeWasOpen) FlushTicks();
+        if (GameViewNow().noticeOpen && !noticeWasOpen) FlushTicks();
     } else {
         FlushTicks();
         switch (kind) {
@@ -58,7 +56,7 @@ void TraceScript(ReplayEventKind kind, int64_t value, int64_t count) {
         case ReplayEventKind::Check: break;
         }
     }
-    noticeWasOpen = gameNoticeOpen;
+    noticeWasOpen = GameViewNow().noticeOpen;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <map>
 
-#include "game.h"
-#include "timers.h"
+#include "drive.h"
+#include "platform.h"
 
 namespace {
 
@@ -106,44 +106,38 @@ void CompareOne(const StateValue& v, void* context) {
     if (!SameValue(v, text)) c.difference = name + " is " + StateValueText(v) + " here, " + text + " in the recording";
 }
 
-void VisitRecords(const Visitor& v) {
-#define PUT_GAME(type, name, lo, hi) Put(v, nullptr, -1, #name, game.name);
+void VisitRecords(const Visitor& v, const GameStateView& s) {
+#define PUT_GAME(type, name, lo, hi) Put(v, nullptr, -1, #name, s.game->name);
     GAME_STATE_FIELDS(PUT_GAME)
 #undef PUT_GAME
-    Put(v, nullptr, -1, "notice", gameNoticeOpen);
-    Put(v, nullptr, -1, "random", RandomState());
+    Put(v, nullptr, -1, "notice", s.notice);
+    Put(v, nullptr, -1, "random", s.random);
     for (int i = 0; i < POOL_SIZE; i++) {
-#define PUT_ENEMY(type, name, lo, hi) Put(v, "enemies", i, #name, enemies[i].name);
+#define PUT_ENEMY(type, name, lo, hi) Put(v, "enemies", i, #name, s.enemies[i].name);
         ENEMY_FIELDS(PUT_ENEMY)
 #undef PUT_ENEMY
     }
     for (int i = 0; i < POOL_SIZE; i++) {
-#define PUT_SHELL(type, name, lo, hi) Put(v, "shells", i, #name, shells[i].name);
+#define PUT_SHELL(type, name, lo, hi) Put(v, "shells", i, #name, s.shells[i].name);
         SHELL_FIELDS(PUT_SHELL)
 #undef PUT_SHELL
     }
     for (int i = 0; i < POOL_SIZE; i++) {
-#define PUT_EFFECT(type, name, lo, hi) Put(v, "effects", i, #name, effects[i].name);
+#define PUT_EFFECT(type, name, lo, hi) Put(v, "effects", i, #name, s.effects[i].name);
         EFFECT_FIELDS(PUT_EFFECT)
 #undef PUT_EFFECT
     }
 }
 
-void VisitTimers(const Visitor& v) {
-    // A timer that is not armed keeps its old period and due time, which
-    // count for nothing: arming sets both.
-    for (int id = 0; id < MAX_TIMERS; id++) {
-        uint32_t period = 0;
-        int64_t due = 0;
-        const bool armed = TimersArmed(id, &period) && TimersDueAt(id, &due);
-        Put(v, "timers", id, "armed", armed);
-        Put(v, "timers", id, "period", armed ? period : 0u);
-        Put(v, "timers", id, "due", armed ? due - TimersNow() : int64_t{0});
+void VisitTimers(const Visitor& v, const GameStateView& s) {
+    for (int id = 0; id < TIMER_SLOTS; id++) {
+        const TimerState& t = s.timers[id];
+        Put(v, "timers", id, "armed", t.armed);
+        Put(v, "timers", id, "period", t.periodMs);
+        Put(v, "timers", id, "due", t.dueUs);
     }
-    int resumeId = 0;
-    const bool held = TimersCut(&resumeId);
-    Put(v, nullptr, -1, "heldStep", held);
-    Put(v, nullptr, -1, "heldStepNextTimer", held ? resumeId : 0);
+    Put(v, nullptr, -1, "heldStep", s.heldStep);
+    Put(v, nullptr, -1, "heldStepNextTimer", s.heldStepNextTimer);
 }
 
 // The hash of the records, kept with what it was made from: a replay asks
@@ -157,25 +151,10 @@ bool recordsHashed = false;
 
 void ForEachStateValue(void (*visit)(const StateValue& value, void* context), void* context) {
     const Visitor v{visit, context};
-    VisitRecords(v);
-    VisitTimers(v);
-}
-
-void CopyRecords(RecordsCopy* copy) {
-    std::memcpy(&copy->game, &game, sizeof game);
-    std::memcpy(copy->enemies, enemies, sizeof enemies);
-    std::memcpy(copy->shells, shells, sizeof shells);
-    std::memcpy(copy->effects, effects, sizeof effects);
-    copy->notice = gameNoticeOpen;
-    copy->random = RandomState();
-}
-
-bool SameRecords(const RecordsCopy& copy) {
-    return copy.notice == gameNoticeOpen && copy.random == RandomState() &&
-           std::memcmp(&copy.game, &game, sizeof game) == 0 &&
-           std::memcmp(copy.enemies, enemies, sizeof enemies) == 0 &&
-           std::memcmp(copy.shells, shells, sizeof shells) == 0 &&
-           std::memcmp(copy.effects, effects, sizeof effects) == 0;
+    GameStateView s;
+    GameReadState(&s);
+    VisitRecords(v, s);
+    VisitTimers(v, s);
 }
 
 std::string StateValueName(const StateValue& v) {
@@ -204,14 +183,16 @@ std::string StateValueText(const StateValue& v) {
 }
 
 uint64_t StateDigest() {
+    GameStateView s;
+    GameReadState(&s);
     if (!recordsHashed || !SameRecords(hashedRecords)) {
         recordsHash = FNV_OFFSET;
-        VisitRecords(Visitor{Hash, &recordsHash});
+        VisitRecords(Visitor{Hash, &recordsHash}, s);
         CopyRecords(&hashedRecords);
         recordsHashed = true;
     }
     uint64_t h = recordsHash;
-    VisitTimers(Visitor{Hash, &h});
+    VisitTimers(Visitor{Hash, &h}, s);
     return h;
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The whole state of a game as a list of named values in one fixed order:
+// The whole state of a game (GameReadState(), platform.h) as a list of named
+// values in one fixed order:
 // the GameState fields, the notice, the random generator, all 600 pool
 // records, and for each timer whether it is armed, its period and when it is
 // next due (counted from the clock's last step), then the step the notice
@@ -9,8 +10,6 @@
 
 #include <cstdint>
 #include <string>
-
-#include "game.h"
 
 enum class StateKind { Int, Double, Bool };
 
@@ -45,18 +44,3 @@ std::string StateLine();
 // Compares the state with a state line; false with the first difference, as
 // "score is 1300 here, 1200 in the recording".
 bool StateMatchesLine(const std::string& line, std::string* difference);
-
-// A copy of everything in the state but the timer table: the records, the
-// notice and the random generator, to tell cheaply whether any of it
-// changed. Compared byte for byte, padding included, so "the same" is never
-// wrong (a padding byte alone can only make it say "changed").
-struct RecordsCopy {
-    GameState game;
-    Enemy enemies[POOL_SIZE];
-    Shell shells[POOL_SIZE];
-    Effect effects[POOL_SIZE];
-    bool notice;
-    uint32_t random;
-};
-void CopyRecords(RecordsCopy* copy);
-bool SameRecords(const RecordsCopy& copy);

@@ -9,21 +9,19 @@
 #include <string>
 
 #include "commands.h"
-#include "game.h"
 #include "driver_game.h"
 
 // Runs `script` from a fresh start with this seed and data folder (on the
 // in-memory file system); returns the exit status tolvenar-headless would.
 extern "C" EMSCRIPTEN_KEEPALIVE int tolvenar_run_script(const char* script, uint32_t seed, const char* dataDir) {
-    HeadlessConfig config;
+    DriverConfig config;
     config.haveSeed = true;
     config.seed = seed;
     config.dataDir = dataDir;
-    HeadlessInit(config);
-    GameCreate();
+    StartDriverGame(config);
     std::istringstream in{std::string(script)};
     std::string error;
-    const int status = RunScript(in, &error);
+    const int status = RunScript(in, stdout, &error);
     std::fflush(stdout);
     if (status != 0) std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
     return status;

@@ -24,9 +24,11 @@ struct WindowOptions {
 };
 bool OpenGameWindow(const WindowOptions& options, int showCommand);
 int RunMessageLoop();  // until the window closes; the exit code
-void MarkRepaint();
-void OpenNotice(const char* text, const char* caption);
 bool WindowClosing();
+
+// outputs.cpp: what the game asks of the program.
+void EffectSound(int waveId);
+void KeepBest(int32_t score);
 
 // sound.cpp: effect sounds from the program's resources, the music from
 // BGM.mid through the MIDI sequencer.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window "Tolvenar": a fixed frame around a 953 x 390 client area that
-// shows the back buffer. The game's clock is the performance counter. The
-// message loop steps it and sleeps until the next base period is due; a
-// window timer steps it too, because only timer messages get through while
+// shows the game's frame. The game's clock is the performance counter. The
+// message loop advances it and sleeps until the next base period is due; a
+// window timer advances it too, because only timer messages get through while
 // the notice box or a move of the window runs a modal loop of its own. How
 // often that timer fires does not matter (about 100 times a second under
 // Wine, 64 on Windows): the counter alone says which steps are due.
@@ -10,13 +10,15 @@
 #include <mmsystem.h>
 
 #include <cstdio>
+#include <ctime>
 
+#include "backend.h"
 #include "canvas.h"
-#include "game.h"
-#include "clock.h"
+#include "overlays.h"
 #include "platform.h"
 #include "replay.h"
-#include "backend.h"
+#include "score_store.h"
+#include "system.h"
 #include "wide.h"
 
 HWND gameWindow = nullptr;
@@ -32,11 +34,10 @@ constexpr int kIconId = 1;
 WindowOptions options;
 LARGE_INTEGER frequency;
 LARGE_INTEGER origin;
-bool repaint = false;
-bool framed = false;  // the back buffer holds a frame worth showing
+bool framed = false;  // the game's frame is worth showing
 bool closing = false;
-std::wstring noticeText;
-std::wstring noticeCaption;
+bool boxUp = false;     // the notice's box is open (or about to be)
+HWND box = nullptr;     // its window, once a key has come through it
 HHOOK noticeHook = nullptr;
 int64_t steps = 0;
 int64_t firstStepUs = -1;
@@ -50,26 +51,47 @@ int64_t NowUs() {
 }
 
 void Present() {
-    repaint = false;
     framed = true;
     InvalidateRect(gameWindow, nullptr, FALSE);
     UpdateWindow(gameWindow);
 }
 
+// The picture the game asks for: its frame (with the pause band, Paint()),
+// and the notice's box, which opens from the message loop after the step
+// that ended the game, over the game-over frame with its restart prompt.
+void Show() {
+    const GameView& v = GameViewNow();
+    if (v.noticeOpen && !boxUp) {
+        boxUp = true;
+        framed = true;
+        InvalidateRect(gameWindow, nullptr, FALSE);
+        PostMessageW(gameWindow, WM_OPEN_NOTICE, 0, 0);
+        return;
+    }
+    // The game closed its notice itself (a key that slipped in before the
+    // box took the keyboard): the box goes too.
+    if (!v.noticeOpen && boxUp && box != nullptr) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    Present();
+}
+
 void Step() {
     if (closing) return;
     const int64_t now = NowUs();
-    if (!GameClockAdvance(now)) return;
+    const int64_t before = GameViewNow().period;
+    const bool show = GameAdvance(now);
+    if (GameViewNow().period == before) return;
     steps++;
     if (firstStepUs < 0) firstStepUs = now;
-    if (repaint && !gameNoticeOpen) Present();
+    if (show) Show();
 }
 
 void Paint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (framed) {
-        const Canvas* c = BackBuffer();
+        const GameView& v = GameViewNow();
+        const Canvas* frame = GameFrame();
+        const Canvas* c = v.paused ? Overlaid(frame, v.pauseTitle, v.pauseHint, nullptr, nullptr, nullptr) : frame;
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = c->width;
@@ -85,13 +107,9 @@ void Paint(HWND window) {
     EndPaint(window, &ps);
 }
 
-void KeyDown(int vk) {
-    // While the notice is open its box has the keyboard; a press that slips
-    // in before the box appears belongs to it too.
-    if (gameNoticeOpen) return;
-    const bool wasRunning = game.running;
-    InputKeyDown(vk);
-    if (options.debugLives > 0 && !wasRunning && game.running) game.life = options.debugLives;
+// Every key, with the system's auto-repeat flag (bit 30: it was down before).
+void Key(WPARAM vk, LPARAM flags, bool down) {
+    if (GameKey(NowUs(), KeyEvent{static_cast<int>(vk), down, down && (flags & (1 << 30)) != 0})) Show();
 }
 
 // The box has the keyboard focus, so releases go to it; the game gets them
@@ -99,19 +117,22 @@ void KeyDown(int vk) {
 LRESULT CALLBACK ReleasesToGame(int code, WPARAM wParam, LPARAM lParam) {
     if (code == MSGF_DIALOGBOX) {
         const MSG* m = reinterpret_cast<const MSG*>(lParam);
-        if (m->message == WM_KEYUP) InputKeyUp(static_cast<int>(m->wParam));
+        box = GetAncestor(m->hwnd, GA_ROOT);
+        if (m->message == WM_KEYUP) Key(m->wParam, m->lParam, false);
     }
     return CallNextHookEx(noticeHook, code, wParam, lParam);
 }
 
 void RunNotice() {
+    const GameView& v = GameViewNow();
     noticeHook = SetWindowsHookExW(WH_MSGFILTER, ReleasesToGame, nullptr, GetCurrentThreadId());
-    MessageBoxW(gameWindow, noticeText.c_str(), noticeCaption.c_str(), MB_OK);
+    MessageBoxW(gameWindow, Widen(v.noticeText).c_str(), Widen(v.noticeCaption).c_str(), MB_OK);
     if (noticeHook != nullptr) UnhookWindowsHookEx(noticeHook);
     noticeHook = nullptr;
+    boxUp = false;
+    box = nullptr;
     if (closing) return;  // the window went while the box was up
-    InputNoticeClosed();
-    if (repaint) Present();
+    if (GameNoticeDismissed()) Present();
 }
 
 void Close(HWND window) {
@@ -122,14 +143,27 @@ void Close(HWND window) {
     GameDestroy();  // saves the high score
 }
 
+void CreateGame() {
+    GameConfig config;
+    config.nowUs = NowUs();
+    config.seed = static_cast<uint32_t>(std::time(nullptr));
+    // %APPDATA%\Tolvenar\HighScore.ini: a bare "HighScore.ini" would land in
+    // the Windows folder, which a player cannot write to.
+    config.storedBest = LoadScoreTelling(UserDataFolder());
+    config.outputs.playEffect = EffectSound;
+    config.outputs.saveBest = KeepBest;
+    config.startLives = options.debugLives;
+    GameCreate(config);
+    const GameView& v = GameViewNow();
+    PrepareOverlayTexts(v.pauseTitle, v.pauseHint, nullptr, nullptr);
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        // As the game expects at window creation: music, high score, seed,
-        // timers, pictures.
         gameWindow = window;
-        GameClockStart(NowUs());
-        GameCreate();
+        StartMidiMusic(window);
+        CreateGame();
         if (!options.recordPath.empty()) {
             std::string error;
             if (!RecordStart(options.recordPath.c_str(), "tolvenar", &error)) Say("tolvenar: " + error);
@@ -145,16 +179,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND:
         return 1;  // the paint covers the whole client area
     case WM_KEYDOWN:
-        KeyDown(static_cast<int>(wParam));  // auto-repeats too: holding Space keeps firing
+        Key(wParam, lParam, true);  // auto-repeats too: holding Space keeps firing
         return 0;
     case WM_KEYUP:
-        InputKeyUp(static_cast<int>(wParam));
+        Key(wParam, lParam, false);
         return 0;
-    case WM_KILLFOCUS:
-        // Keys held when the player switches away are never released here.
-        if (!gameNoticeOpen) {
-            for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) InputKeyUp(vk);
-        }
+    case WM_ACTIVATEAPP:
+        // Another program has the keyboard: the game lets go of its keys and pauses.
+        if (GameFocus(NowUs(), wParam != FALSE)) Show();
         return 0;
     case WM_OPEN_NOTICE:
         RunNotice();
@@ -239,7 +271,7 @@ int RunMessageLoop() {
         }
         if (quit) break;
         Step();
-        const DWORD wait = GameClockWaitMs(NowUs());
+        const DWORD wait = GameSleepMs(NowUs());  // GAME_IDLE (paused) is INFINITE: until a message comes
         if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     timeEndPeriod(1);
@@ -252,20 +284,6 @@ int RunMessageLoop() {
         Say(line);
     }
     return code;
-}
-
-void MarkRepaint() {
-    repaint = true;
-}
-
-void OpenNotice(const char* text, const char* caption) {
-    noticeText = Widen(text);
-    noticeCaption = Widen(caption);
-    // The box opens from the message loop, after the step that ended the
-    // game; behind it stands the game-over frame with the restart prompt.
-    framed = true;
-    InvalidateRect(gameWindow, nullptr, FALSE);
-    PostMessageW(gameWindow, WM_OPEN_NOTICE, 0, 0);
 }
 
 bool WindowClosing() {
