@@ -95,5 +95,5 @@ void FireShell() {
         s.angle = static_cast<int32_t>(game.angle);
         break;
     }
-    PlayEffect(WAVE_FIRE);
+    AskForSound(WAVE_FIRE);
 }

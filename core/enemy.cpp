@@ -45,7 +45,7 @@ void GameOver(Canvas* canvas) {
     game.gameOverShown = true;
     StopTimer(TIMER_SPAWN);
     StopTimer(TIMER_TICK);
-    SaveBest(game.highScore);
+    AskToKeepBest(game.highScore);
 
     // The life line already shows the value before the loss; clear it so the
     // final value does not land on top of it.

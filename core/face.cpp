@@ -68,7 +68,7 @@ void GameCreate(const GameConfig& c) {
 
 void GameDestroy() {
     if (!created) return;
-    SaveBest(game.highScore);
+    AskToKeepBest(game.highScore);
     created = false;
 }
 
@@ -136,11 +136,11 @@ void GameReadState(GameStateView* out) {
 
 // ---- what the game asks of the front end ----
 
-void PlayEffect(int waveId) {
+void AskForSound(int waveId) {
     if (config.outputs.playEffect != nullptr) config.outputs.playEffect(waveId);
 }
 
-void SaveBest(int32_t score) {
+void AskToKeepBest(int32_t score) {
     if (config.outputs.saveBest != nullptr) config.outputs.saveBest(score);
 }
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "draw.h"
-#include "exact_math.h"
 #include "game.h"
 #include "notice_pause.h"
+#include "tables.h"
 #include "texts.h"
 
 const Sprite* SpriteAt(int slot) {
@@ -14,16 +14,19 @@ const Sprite* SpriteAt(int slot) {
     return sprites[slot];
 }
 
+// The angle is a whole number of degrees from 0 to 90.
 static void DrawCannon(Canvas* canvas) {
-    const double a = game.angle * PI / 180;
+    const int degrees = static_cast<int>(game.angle);
+    const double sine = SIN_DEGREES[degrees < 0 ? 0 : degrees > MAX_DEGREES ? MAX_DEGREES : degrees];
+    const double cosine = COS_DEGREES[degrees < 0 ? 0 : degrees > MAX_DEGREES ? MAX_DEGREES : degrees];
     const int cx = game.cannonX;
     const int cy = game.cannonY;
     if (game.facingLeft) {
         DrawSprite(canvas, cx, cy, sprites[SPR_CANNON_LEFT]);
         const int px = cx + 1;
         const int py = cy + 7;
-        game.barrelTipX = px - Cos(a) * 50;
-        game.barrelTipY = py - Sin(a) * 50;
+        game.barrelTipX = px - cosine * 50;
+        game.barrelTipY = py - sine * 50;
         DrawLine(canvas, px, py, cx - 30, cy + 7);
         // The left-facing vertical gauge starts one pixel lower.
         DrawLine(canvas, px, cy + 8, px, cy - 25);
@@ -32,8 +35,8 @@ static void DrawCannon(Canvas* canvas) {
         DrawSprite(canvas, cx, cy, sprites[SPR_CANNON_RIGHT]);
         const int px = cx + 31;
         const int py = cy + 7;
-        game.barrelTipX = Cos(a) * 50 + px;
-        game.barrelTipY = py - Sin(a) * 50;
+        game.barrelTipX = cosine * 50 + px;
+        game.barrelTipY = py - sine * 50;
         DrawLine(canvas, px, py, cx + 61, cy + 7);
         DrawLine(canvas, px, py, px, cy - 25);
         DrawLine(canvas, px, py, static_cast<int>(game.barrelTipX), static_cast<int>(game.barrelTipY));

@@ -62,8 +62,8 @@ int32_t SpawnPeriodForBand(int32_t band);
 
 // What the game asks of the front end (face.cpp): an effect sound, the best
 // score kept, the picture shown; every game's starting lives.
-void PlayEffect(int waveId);
-void SaveBest(int32_t score);
+void AskForSound(int waveId);
+void AskToKeepBest(int32_t score);
 void AskToShow();
 int32_t StartLives();
 

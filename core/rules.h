@@ -33,7 +33,6 @@ constexpr int SHELL_POWER = TOLVENAR_TEST_SHELL_POWER;
 #else
 constexpr int SHELL_POWER = 100;
 #endif
-constexpr double PI = 3.141592653589793;
 
 constexpr int POOL_SIZE = 200;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "draw.h"
-#include "exact_math.h"
 #include "game.h"
+#include "tables.h"
 
 static void AddScore(int32_t points) {
     const int64_t total = int64_t{game.score} + points;
@@ -14,7 +14,7 @@ static void AddScore(int32_t points) {
 }
 
 static void Land(Shell& s) {
-    PlayEffect(WAVE_LAND);
+    AskForSound(WAVE_LAND);
     for (int i = 0; i < POOL_SIZE; i++) {
         Enemy& e = enemies[i];
         if (!e.active) continue;
@@ -31,26 +31,11 @@ static void Land(Shell& s) {
     s = Shell{};
 }
 
-// Balls leave at whole angles from 0 to 90 degrees: the sine and cosine of
-// each are worked out once, by the same arithmetic, and kept.
-struct Direction {
-    double sin;
-    double cos;
-    bool known;
-};
-static Direction directions[91];
-
+// Balls leave at whole angles from 0 to 90 degrees.
 static void DirectionAt(int32_t angle, double& sine, double& cosine) {
-    const double a = static_cast<double>(angle) * PI / 180;
-    if (angle < 0 || angle > 90) {
-        sine = Sin(a);
-        cosine = Cos(a);
-        return;
-    }
-    Direction& d = directions[angle];
-    if (!d.known) d = Direction{Sin(a), Cos(a), true};
-    sine = d.sin;
-    cosine = d.cos;
+    const int32_t d = angle < 0 ? 0 : angle > MAX_DEGREES ? MAX_DEGREES : angle;
+    sine = SIN_DEGREES[d];
+    cosine = COS_DEGREES[d];
 }
 
 // The position is recomputed from the launch values every step, never

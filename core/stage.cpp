@@ -3,14 +3,9 @@
 // band a is stage a + 1, and each stage shortens the spawn period by 300 ms.
 #include <cstdint>
 
-#include "exact_math.h"
 #include "game.h"
+#include "tables.h"
 #include "timers.h"
-
-// Band limits run past 2^31 from band 52 on, so they are kept in 64 bits.
-static int64_t BandLimit(int32_t band, double offset) {
-    return static_cast<int64_t>(Pow(20.0, static_cast<double>(band) * 0.1 + offset));
-}
 
 // Below the floor the period would reach zero and go negative from stage 18,
 // which would stop vehicles coming for good and leave a game without end.
@@ -21,11 +16,10 @@ int32_t SpawnPeriodForBand(int32_t band) {
 
 void UpdateStage() {
     const int64_t s = game.score;
+    if (s < BAND_FLOOR[0]) return;
+    // The bands follow each other without a gap, the last past any score.
     int32_t band = 0;
-    for (;; band++) {
-        if (BandLimit(band, 1.9) <= s && s < BandLimit(band, 2.0)) break;
-        if (s < 296) return;
-    }
+    while (band < STAGE_BANDS - 1 && s >= BAND_CEILING[band]) band++;
     if (game.stage > band) return;
     game.stage = band + 1;
     game.spawnInterval = SpawnPeriodForBand(band);

@@ -21,6 +21,10 @@
 // Positions: the canvas and a good margin around it.
 constexpr double FIELD_COORD_LIMIT = 5000;
 
+// Doubles the game only ever holds whole: the cannon turns by whole degrees,
+// and its sine and cosine come from a table of them.
+constexpr const char* WHOLE_DOUBLE_FIELDS[] = {"angle"};
+
 #define GAME_STATE_FIELDS(X)                                                 \
     X(int32_t, cannonX, -FIELD_COORD_LIMIT, FIELD_COORD_LIMIT)                 \
     X(int32_t, cannonY, -FIELD_COORD_LIMIT, FIELD_COORD_LIMIT)                 \

@@ -17,6 +17,7 @@ TEST(Driver, BadLinesStopWithCodeTwoNamingTheLine) {
         // Values the game can never reach, some of which would hang it or
         // overflow its arithmetic.
         "set angle nan", "set angle inf", "set angle -inf", "set angle 1e308", "set angle 90.5", "set angle -1",
+        "set angle 30.5",  // the cannon turns by whole degrees
         "set cannonY 2147483647", "set cannonX -2147483648", "set cannonX 5001", "set barrelTipX inf",
         "set score -1", "set life -1", "set life 21", "set stage 0", "set spawnInterval 0",
         "enemy 0 x=2147483647", "enemy 0 speed=2147483647", "enemy 0 speed=-1", "enemy 0 type=10",

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <istream>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -155,10 +156,20 @@ bool NegativeZero(const std::string& text) {
     return ParseDouble(text, &v) && v == 0 && std::signbit(v);
 }
 
+// A double the game only ever holds whole (state_fields.h).
+bool Whole(const Field& f) {
+    if (f.kind != Kind::Double) return false;
+    for (const char* name : WHOLE_DOUBLE_FIELDS) {
+        if (std::string_view(f.name) == name) return true;
+    }
+    return false;
+}
+
 // What a field takes, for the message when a value is refused.
 std::string Takes(const Field& f, const std::string& given) {
     if (f.kind == Kind::Bool) return "0, 1, false or true";
-    return (f.kind == Kind::Int ? "a whole number from " : "a number from ") + Number(f.min) + " to " + Number(f.max) +
+    return (f.kind == Kind::Int || Whole(f) ? "a whole number from " : "a number from ") + Number(f.min) + " to " +
+           Number(f.max) +
            (f.kind == Kind::Double && NegativeZero(given) ? ", and never -0, which the game cannot reach" : "");
 }
 
@@ -175,7 +186,7 @@ bool ParseValue(const Field& f, const std::string& s, void* record) {
         double v;
         if (!ParseDouble(s, &v)) return false;
         // NaN fails both comparisons, so it is refused with the infinities.
-        if (!(v >= f.min && v <= f.max) || (v == 0 && std::signbit(v))) return false;
+        if (!(v >= f.min && v <= f.max) || (v == 0 && std::signbit(v)) || (Whole(f) && v != std::floor(v))) return false;
         *reinterpret_cast<double*>(at) = v;
         return true;
     }

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Renders the music for the page at build time, as the desktop plays it:
+# Renders the music at build time, as the desktop would synthesise it:
 # BGM.mid through FluidSynth with the TimGM6mb soundfont at the desktop's
 # music gain, then Ogg Vorbis. music.json records the rendered length in
 # frames, which is where the page loops it.
 #   cmake -DFLUIDSYNTH=... -DOGGENC=... -DSOUNDFONT=... -DMIDI=... -DOUT_DIR=... -P render_music.cmake
+# (tolvenar_render_music() in cmake/tolvenar_files.cmake runs it for every program.)
 # SDL_mixer sets FluidSynth's gain to volume * 1.2 / 128; the desktop plays at 88.
 set(gain 0.825)
 set(wav "${OUT_DIR}/music.tmp.wav")
