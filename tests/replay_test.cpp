@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "canvas.h"
+#include "commands.h"
 #include "drive.h"
 #include "driver_game.h"
 #include "event_log.h"
@@ -40,6 +41,25 @@ Result Exec(const char* program, const std::vector<std::string>& args, const std
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = ReadFile(work.path + "/out");
     r.err = ReadFile(work.path + "/err");
+    return r;
+}
+
+// The driver's --replay or --replay-script, run in this process.
+Result CheckHere(const std::string& mode, const std::string& path) {
+    char* outText = nullptr;
+    char* errText = nullptr;
+    size_t outSize = 0;
+    size_t errSize = 0;
+    FILE* out = open_memstream(&outText, &outSize);
+    FILE* err = open_memstream(&errText, &errSize);
+    Result r;
+    r.exitCode = mode == "--replay" ? PlayReplayFile(path.c_str(), out, err) : PrintReplayScript(path.c_str(), out, err);
+    std::fclose(out);
+    std::fclose(err);
+    r.out.assign(outText, outSize);
+    r.err.assign(errText, errSize);
+    std::free(outText);
+    std::free(errText);
     return r;
 }
 
@@ -225,7 +245,7 @@ TEST(Replay, BadFilesAreRefusedInOneLine) {
         const std::string path = work.path + "/bad.replay";
         WriteFile(path, c.text);
         for (const char* mode : {"--replay", "--replay-script"}) {
-            const Result r = Exec(TOLVENAR_HEADLESS, {mode, path});
+            const Result r = CheckHere(mode, path);
             EXPECT_EQ(r.exitCode, 2);
             EXPECT_TRUE(r.out.empty()) << r.out;
             EXPECT_TRUE(Has(r.err, "tolvenar-headless: " + path + ": " + c.says)) << r.err;

@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tolvenar-headless: --replay and --replay-script take no script, seed or recording\n");
             return 2;
         }
-        if (replayScript) return OutputStatus(PrintReplayScript(replay));
-        const int status = PlayReplayFile(replay);
+        if (replayScript) return OutputStatus(PrintReplayScript(replay, stdout, stderr));
+        const int status = PlayReplayFile(replay, stdout, stderr);
         std::fflush(stdout);
         return status;
     }

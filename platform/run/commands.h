@@ -31,9 +31,9 @@ int RunScriptText(const std::string& script, std::string* out, std::string* erro
 // Plays a recording as fast as it goes and checks its final state; the exit
 // status: 0 it matches, 1 it differs (the first differing value named), 2 the
 // file is not a good recording, 3 it has no end line (cut off) but matched as
-// far as it goes. The verdict is one line, on standard output for 0.
-int PlayReplayFile(const char* path);
+// far as it goes. The verdict is one line, on `out` for 0, else on `err`.
+int PlayReplayFile(const char* path, std::FILE* out, std::FILE* err);
 
-// Prints a script of driver commands that plays the recording, ending with
-// `digest`; 0, or 2 for a bad file.
-int PrintReplayScript(const char* path);
+// Prints to `out` a script of driver commands that plays the recording,
+// ending with `digest`; 0, or 2 for a bad file (said on `err`).
+int PrintReplayScript(const char* path, std::FILE* out, std::FILE* err);

@@ -820,6 +820,7 @@ bool ReplayPlayTo(int64_t period) {
 
 ReplayResult ReplayFinish() {
     const Replay& r = *playing;
+    mode = Mode::Off;
     if (!playError.empty()) {
         return {ReplayVerdict::Bad, playError + ": the file changed while it was played"};
     }

@@ -13,10 +13,13 @@
 
 namespace {
 
+FILE* out = stdout;
+FILE* err = stderr;
+
 bool Load(const char* path, Replay* replay) {
     std::string error;
     if (ReplayLoad(path, replay, &error)) return true;
-    std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
+    std::fprintf(err, "tolvenar-headless: %s\n", error.c_str());
     return false;
 }
 
@@ -38,7 +41,7 @@ int64_t pendingTicks = 0;
 bool noticeWasOpen = false;
 
 void FlushTicks() {
-    if (pendingTicks > 0) std::printf("tick %lld\n", static_cast<long long>(pendingTicks));
+    if (pendingTicks > 0) std::fprintf(out, "tick %lld\n", static_cast<long long>(pendingTicks));
     pendingTicks = 0;
 }
 
@@ -49,10 +52,10 @@ void TraceScript(ReplayEventKind kind, int64_t value, int64_t count) {
     } else {
         FlushTicks();
         switch (kind) {
-        case ReplayEventKind::Step: std::printf("step %lld\n", static_cast<long long>(value)); break;
-        case ReplayEventKind::KeyDown: std::printf("press %s\n", ReplayKeyName(static_cast<int>(value)).c_str()); break;
-        case ReplayEventKind::KeyUp: std::printf("release %s\n", ReplayKeyName(static_cast<int>(value)).c_str()); break;
-        case ReplayEventKind::Dismiss: std::printf("press escape\n"); break;
+        case ReplayEventKind::Step: std::fprintf(out, "step %lld\n", static_cast<long long>(value)); break;
+        case ReplayEventKind::KeyDown: std::fprintf(out, "press %s\n", ReplayKeyName(static_cast<int>(value)).c_str()); break;
+        case ReplayEventKind::KeyUp: std::fprintf(out, "release %s\n", ReplayKeyName(static_cast<int>(value)).c_str()); break;
+        case ReplayEventKind::Dismiss: std::fprintf(out, "press escape\n"); break;
         case ReplayEventKind::Check: break;
         }
     }
@@ -61,28 +64,33 @@ void TraceScript(ReplayEventKind kind, int64_t value, int64_t count) {
 
 }  // namespace
 
-int PlayReplayFile(const char* path) {
+int PlayReplayFile(const char* path, FILE* output, FILE* errors) {
+    out = output;
+    err = errors;
     Replay replay;
     if (!Load(path, &replay)) return 2;
     Start(replay);
     ReplayPlayTo(INT64_MAX);
     const ReplayResult result = ReplayFinish();
+    SetBackBufferDrawing(true);
     if (result.verdict == ReplayVerdict::Match) {
-        std::printf("%s: %s\n", path, result.message.c_str());
+        std::fprintf(out, "%s: %s\n", path, result.message.c_str());
         return 0;
     }
-    std::fflush(stdout);
-    std::fprintf(stderr, "tolvenar-headless: %s: %s\n", path, result.message.c_str());
+    std::fflush(out);
+    std::fprintf(err, "tolvenar-headless: %s: %s\n", path, result.message.c_str());
     return result.verdict == ReplayVerdict::Differs ? 1 : result.verdict == ReplayVerdict::NoEnd ? 3 : 2;
 }
 
-int PrintReplayScript(const char* path) {
+int PrintReplayScript(const char* path, FILE* output, FILE* errors) {
+    out = output;
+    err = errors;
     Replay replay;
     if (!Load(path, &replay)) return 2;
     Start(replay);
-    std::printf("# %s, recorded by tolvenar %s: %lld periods%s\n", path, replay.program.c_str(),
+    std::fprintf(out, "# %s, recorded by tolvenar %s: %lld periods%s\n", path, replay.program.c_str(),
                 static_cast<long long>(replay.endPeriod), replay.ended ? "" : ", cut off");
-    std::printf("seed %u\nset highScore %d\n", replay.seed, replay.highScore);
+    std::fprintf(out, "seed %u\nset highScore %d\n", replay.seed, replay.highScore);
     pendingTicks = 0;
     noticeWasOpen = false;
     ReplaySetTrace(TraceScript);
@@ -90,12 +98,13 @@ int PrintReplayScript(const char* path) {
     ReplaySetTrace(nullptr);
     FlushTicks();
     const ReplayResult result = ReplayFinish();
+    SetBackBufferDrawing(true);
     if (result.verdict == ReplayVerdict::Bad) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "tolvenar-headless: %s: %s\n", path, result.message.c_str());
+        std::fflush(out);
+        std::fprintf(err, "tolvenar-headless: %s: %s\n", path, result.message.c_str());
         return 2;
     }
-    if (replay.ended) std::printf("# the recording's final digest is %s\n", DigestText(replay.endDigest).c_str());
-    std::printf("digest\n");
+    if (replay.ended) std::fprintf(out, "# the recording's final digest is %s\n", DigestText(replay.endDigest).c_str());
+    std::fprintf(out, "digest\n");
     return 0;
 }
