@@ -34,13 +34,13 @@ if(TARGET tolvenar)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_e2e.sh"
       "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>"
       "$<TARGET_FILE:desktop_stuck_audio>" "${PROJECT_SOURCE_DIR}/resources/music/BGM.mid")
-  set_tests_properties(desktop_e2e PROPERTIES LABELS desktop TIMEOUT 300)
+  set_tests_properties(desktop_e2e PROPERTIES LABELS "desktop;e2e" TIMEOUT 300)
 
   add_test(NAME desktop_exits
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_exits.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:desktop_hidden_window>")
-  set_tests_properties(desktop_exits PROPERTIES LABELS desktop TIMEOUT 180)
+  set_tests_properties(desktop_exits PROPERTIES LABELS "desktop;e2e" TIMEOUT 180)
 
   add_test(NAME desktop_replay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_replay.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>")
-  set_tests_properties(desktop_replay PROPERTIES LABELS desktop TIMEOUT 120)
+  set_tests_properties(desktop_replay PROPERTIES LABELS "desktop;e2e" TIMEOUT 120)
 endif()
