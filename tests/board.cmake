@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: MIT
+# The hall-of-fame server (board/): unit tests of tickets, names, the
+# verification and the storage, then end-to-end runs of the real server on
+# SQLite and on a throwaway PostgreSQL cluster.
+if(NOT TOLVENAR_BOARD_BUILT)
+  return()
+endif()
+
+set(board_tests "${PROJECT_SOURCE_DIR}/board/tests")
+add_executable(tolvenar_board_tests
+  "${board_tests}/store_test.cpp"
+  "${board_tests}/tickets_names_test.cpp"
+  "${board_tests}/verify_test.cpp")
+if(TOLVENAR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # As for the replay tests: GCC 12 warns inside libstdc++'s <regex>.
+  set_source_files_properties("${board_tests}/verify_test.cpp" PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+endif()
+target_compile_definitions(tolvenar_board_tests PRIVATE
+  TOLVENAR_GOLDEN_REPLAYS="${CMAKE_CURRENT_SOURCE_DIR}/replays"
+  TOLVENAR_HEADLESS="$<TARGET_FILE:tolvenar-headless>")
+add_dependencies(tolvenar_board_tests tolvenar-headless)
+target_link_libraries(tolvenar_board_tests PRIVATE tolvenar_board_lib GTest::gtest_main)
+gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS board)
