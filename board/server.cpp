@@ -316,12 +316,17 @@ int RunBoard(const BoardConfig& config) {
         SendError(res, 415, "send the body uncompressed");
         return httplib::Server::HandlerResponse::Handled;
     });
-    svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    svr.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
         switch (res.status) {
         case 404: SendError(res, 404, "nothing here"); break;
         case 413:
-            SendError(res, 413, "the submission is too large: a recording may have at most 1 MiB");
+            // The HTTP library holds form bodies to 8 KiB.
+            if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+                SendError(res, 413, "a submission is JSON: send it as application/json");
+            } else {
+                SendError(res, 413, "the submission is too large: a recording may have at most 1 MiB");
+            }
             break;
         default: SendError(res, res.status, "the request was refused (HTTP " + std::to_string(res.status) + ")"); break;
         }

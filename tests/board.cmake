@@ -21,3 +21,8 @@ target_compile_definitions(tolvenar_board_tests PRIVATE
 add_dependencies(tolvenar_board_tests tolvenar-headless)
 target_link_libraries(tolvenar_board_tests PRIVATE tolvenar_board_lib GTest::gtest_main)
 gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS board)
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME board.e2e_sqlite
+  COMMAND Python3::Interpreter "${board_tests}/e2e_sqlite.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
+set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;slow" TIMEOUT 300)
