@@ -81,3 +81,48 @@ def record(headless, seed, script=IDLE_GAME):
                        stdout=subprocess.DEVNULL, check=True)
         with open(path) as f:
             return f.read()
+
+
+def free_port():
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class PgCluster:
+    """A throwaway PostgreSQL cluster in a folder of its own, on a port of its
+    own; run as the postgres user when we are root (it refuses root)."""
+
+    def __init__(self, folder):
+        import glob
+        bins = sorted(glob.glob("/usr/lib/postgresql/*/bin/pg_ctl"))
+        if not bins:
+            fail("no PostgreSQL server (tools/install-deps.sh board installs it)")
+        self.bin = os.path.dirname(bins[-1])
+        self.folder = folder
+        self.data = os.path.join(folder, "data")
+        self.port = free_port()
+        self.as_user = ["runuser", "-u", "postgres", "--"] if os.getuid() == 0 else []
+        os.makedirs(os.path.join(folder, "socket"))
+        if self.as_user:
+            os.chmod(os.path.dirname(folder), 0o755)
+            os.chmod(folder, 0o755)
+            subprocess.run(["chown", "-R", "postgres:", folder], check=True)
+        self.run("initdb", "-D", self.data, "-A", "trust", "-U", "tolvenar", "--no-sync")
+        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(folder, "postgres.log"), "-w", "-o",
+                 f"-k {folder}/socket -p {self.port} -c listen_addresses=127.0.0.1 -c max_connections=200", "start")
+        self.url = f"postgresql://tolvenar@127.0.0.1:{self.port}/postgres"
+
+    def run(self, tool, *args):
+        subprocess.run(self.as_user + [os.path.join(self.bin, tool), *args], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def query(self, sql):
+        """Rows of a query, as lists of text."""
+        out = subprocess.run([os.path.join(self.bin, "psql"), "-X", "-At", "-F", "\t", self.url, "-c", sql],
+                             check=True, capture_output=True, text=True).stdout
+        return [line.split("\t") for line in out.splitlines()]
+
+    def stop(self):
+        self.run("pg_ctl", "-D", self.data, "-m", "immediate", "stop")

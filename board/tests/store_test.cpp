@@ -34,7 +34,7 @@ std::vector<std::string> Names(Store& store, const std::string& day, int limit) 
     return names;
 }
 
-TEST(Store, TheSchemaIsMadeOnceAndKeptWithTheBoard) {
+TEST(BoardStore, TheSchemaIsMadeOnceAndKeptWithTheBoard) {
     BoardTempDir dir;
     const std::string url = "sqlite:" + dir.path + "/board.sqlite3";
     std::string error;
@@ -64,7 +64,7 @@ TEST(Store, TheSchemaIsMadeOnceAndKeptWithTheBoard) {
     EXPECT_NE(error.find("cannot open the SQLite database"), std::string::npos) << error;
 }
 
-TEST(Store, RanksGoByScoreThenByWhoCameFirst) {
+TEST(BoardStore, RanksGoByScoreThenByWhoCameFirst) {
     BoardTempDir dir;
     std::string error;
     auto store = Store::Open("sqlite:" + dir.path + "/b.sqlite3", 2, &error);
@@ -102,7 +102,7 @@ TEST(Store, RanksGoByScoreThenByWhoCameFirst) {
     EXPECT_EQ(store->Recording(77, &text), StoreResult::NotFound);
 }
 
-TEST(Store, CountersAreKeptPerAddressKindAndWindow) {
+TEST(BoardStore, CountersAreKeptPerAddressKindAndWindow) {
     BoardTempDir dir;
     std::string error;
     auto store = Store::Open("sqlite:" + dir.path + "/b.sqlite3", 2, &error);
@@ -123,7 +123,7 @@ TEST(Store, CountersAreKeptPerAddressKindAndWindow) {
     EXPECT_EQ(hits, 1);
 }
 
-TEST(Store, ManyWritersAtOnceLoseNothing) {
+TEST(BoardStore, ManyWritersAtOnceLoseNothing) {
     BoardTempDir dir;
     std::string error;
     const std::string url = "sqlite:" + dir.path + "/b.sqlite3";

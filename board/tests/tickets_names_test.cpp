@@ -10,7 +10,7 @@ namespace {
 const std::string kSecret = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 constexpr int64_t kNoon = 1714564800;  // 2024-05-01 12:00 UTC
 
-TEST(Tickets, AnIssuedTicketChecksOutUntilItExpires) {
+TEST(BoardTickets, AnIssuedTicketChecksOutUntilItExpires) {
     for (bool daily : {false, true}) {
         Ticket t;
         ASSERT_TRUE(NewTicket(kSecret, kNoon, daily, &t));
@@ -26,7 +26,7 @@ TEST(Tickets, AnIssuedTicketChecksOutUntilItExpires) {
     }
 }
 
-TEST(Tickets, EveryTicketIsNewButTheDaySeedIsShared) {
+TEST(BoardTickets, EveryTicketIsNewButTheDaySeedIsShared) {
     Ticket a, b, c, d;
     ASSERT_TRUE(NewTicket(kSecret, kNoon, false, &a) && NewTicket(kSecret, kNoon, false, &b));
     EXPECT_NE(a.nonce, b.nonce);
@@ -41,7 +41,7 @@ TEST(Tickets, EveryTicketIsNewButTheDaySeedIsShared) {
     EXPECT_EQ(DayOf(kNoon + 12 * 3600), "2024-05-02");
 }
 
-TEST(Tickets, ForgedAndMalformedTicketsAreRefused) {
+TEST(BoardTickets, ForgedAndMalformedTicketsAreRefused) {
     Ticket t;
     t.nonce = "0123456789abcdef0123456789abcdef";
     t.seed = 1234;
@@ -86,7 +86,7 @@ TEST(Tickets, ForgedAndMalformedTicketsAreRefused) {
     EXPECT_EQ(CheckTicket(kSecret, good, kNoon, &back, &why), TicketCheck::Ok);
 }
 
-TEST(Names, OnlyLettersDigitsSpacesAndThreeMarksAreTaken) {
+TEST(BoardNames, OnlyLettersDigitsSpacesAndThreeMarksAreTaken) {
     struct Case {
         std::string raw;
         const char* name;  // nullptr: refused
@@ -132,7 +132,7 @@ TEST(Names, OnlyLettersDigitsSpacesAndThreeMarksAreTaken) {
     }
 }
 
-TEST(Names, HtmlEscapingCoversTextAndAttributes) {
+TEST(BoardNames, HtmlEscapingCoversTextAndAttributes) {
     EXPECT_EQ(HtmlEscape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
     EXPECT_EQ(HtmlEscape("김철수"), "김철수");
 }

@@ -33,7 +33,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-TEST(Verify, ARealGameIsScoredByItsReplay) {
+TEST(BoardVerify, ARealGameIsScoredByItsReplay) {
     // The six-minute game to stage 17: the numbers come from playing it.
     const VerifyResult r = VerifyRecording(Golden("long.replay"), VerifyLimits{});
     ASSERT_TRUE(r.ok) << r.error;
@@ -43,7 +43,7 @@ TEST(Verify, ARealGameIsScoredByItsReplay) {
     EXPECT_EQ(r.periods, 23184);
 }
 
-TEST(Verify, AGameStartedLateCountsFromItsEnter) {
+TEST(BoardVerify, AGameStartedLateCountsFromItsEnter) {
     const std::string game = RecordGame(7, "tick 300\n" + std::string(kIdleGame));
     const VerifyResult r = VerifyRecording(game, VerifyLimits{});
     ASSERT_TRUE(r.ok) << r.error;
@@ -55,7 +55,7 @@ TEST(Verify, AGameStartedLateCountsFromItsEnter) {
     EXPECT_EQ(r.periods, atOnce.periods);
 }
 
-TEST(Verify, BadRecordingsAreRefusedWithTheirReason) {
+TEST(BoardVerify, BadRecordingsAreRefusedWithTheirReason) {
     const std::string idle = RecordGame(42, kIdleGame);
     ASSERT_TRUE(VerifyRecording(idle, VerifyLimits{}).ok);
     const std::string endLine = idle.substr(idle.rfind('\n', idle.size() - 2) + 1);
@@ -99,7 +99,7 @@ TEST(Verify, BadRecordingsAreRefusedWithTheirReason) {
     }
 }
 
-TEST(Verify, TheLimitsHold) {
+TEST(BoardVerify, TheLimitsHold) {
     const std::string idle = RecordGame(5, kIdleGame);
     VerifyLimits small;
     small.maxBytes = idle.size() - 1;
@@ -118,7 +118,7 @@ TEST(Verify, TheLimitsHold) {
     EXPECT_TRUE(VerifyRecording(idle, VerifyLimits{}).ok);
 }
 
-TEST(Verify, TheSeedIsReadFromTheHeaderAlone) {
+TEST(BoardVerify, TheSeedIsReadFromTheHeaderAlone) {
     uint32_t seed = 0;
     EXPECT_TRUE(RecordingSeed("tolvenar-replay 1\nprogram x\nseed 4294967295\nhighscore 0\n", &seed));
     EXPECT_EQ(seed, 4294967295u);
