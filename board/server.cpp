@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cstdio>
@@ -281,6 +282,14 @@ private:
     std::atomic<int64_t> lastForget_{0};
 };
 
+// The HTTP library listens with a backlog of 5: a burst of new connections
+// overflows it and waits a whole second for the retry of its SYN. Listening
+// again on the bound socket widens the backlog.
+class BoardServer : public httplib::Server {
+public:
+    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 }  // namespace
 
 int RunBoard(const BoardConfig& config) {
@@ -305,7 +314,8 @@ int RunBoard(const BoardConfig& config) {
     VerifierPool pool(config.program, config.verifiers, capacity, config.limits);
     pool.Start();
 
-    httplib::Server svr;
+    BoardServer svr;
+    svr.set_tcp_nodelay(true);  // else a reply's second write waits for a delayed ACK
     svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     svr.set_payload_max_length(config.limits.maxBytes + kBodyRoom);
     svr.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
@@ -352,6 +362,7 @@ int RunBoard(const BoardConfig& config) {
         Log("cannot listen on " + config.host + ":" + std::to_string(config.port));
         return 1;
     }
+    svr.WidenBacklog();
     const std::string shownHost = config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host;
     std::printf("tolvenar-board: serving http://%s:%d/ (%s, %d verifier%s)\n", shownHost.c_str(), port,
                 store->IsPostgres() ? "PostgreSQL" : config.database.c_str(), config.verifiers,

@@ -31,3 +31,11 @@ set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;slow" TIMEOUT 300
 add_test(NAME board.e2e_postgres
   COMMAND Python3::Interpreter "${board_tests}/e2e_postgres.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
 set_tests_properties(board.e2e_postgres PROPERTIES LABELS "board;slow;postgres" TIMEOUT 600)
+
+# Benchmarks (board/bench/): the verification's speed, and the HTTP load
+# client that board/bench/load.py drives against real servers.
+add_executable(tolvenar_board_verify_bench "${PROJECT_SOURCE_DIR}/board/bench/verify_bench.cpp")
+target_compile_definitions(tolvenar_board_verify_bench PRIVATE TOLVENAR_GOLDEN_REPLAYS="${CMAKE_CURRENT_SOURCE_DIR}/replays")
+target_link_libraries(tolvenar_board_verify_bench PRIVATE tolvenar_board_lib)
+add_executable(tolvenar_board_load "${PROJECT_SOURCE_DIR}/board/bench/board_load.cpp")
+target_link_libraries(tolvenar_board_load PRIVATE tolvenar_board_lib)
