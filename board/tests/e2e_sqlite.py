@@ -28,8 +28,9 @@ def main(tmp):
         f.write("<!DOCTYPE html><title>web game</title>")
     db_path = os.path.join(tmp, "board.sqlite3")
     log = os.path.join(tmp, "board.log")
+    # Time enough for the flood's hour-long recordings under the sanitizers.
     board = Board(board_program, "sqlite:" + db_path, "--site", site, "--verifiers", "1", "--queue", "1",
-                  "--submissions-per-hour", str(SUBMISSIONS_PER_HOUR), log=log)
+                  "--submissions-per-hour", str(SUBMISSIONS_PER_HOUR), "--verify-seconds", "120", log=log)
     posts = 0  # submissions that count against the address's allowance
 
     def submit(*args, **kw):
