@@ -15,7 +15,7 @@ h2 { font-weight: normal; border-bottom: 1px solid #4a5266; padding-bottom: 0.2e
 table { border-collapse: collapse; width: 100%; }
 th, td { padding: 0.3em 0.6em; text-align: left; }
 th { color: #b9b2a0; font-weight: normal; font-size: 90%; }
-td.n { text-align: right; font-variant-numeric: tabular-nums; }
+th.n, td.n { text-align: right; font-variant-numeric: tabular-nums; }
 tr:nth-child(even) td { background: #252c3b; }
 a { color: #f0b85a; }
 a.play { display: inline-block; border: 1px solid #f0b85a; padding: 0.4em 1.2em; border-radius: 4px; text-decoration: none; }
@@ -40,7 +40,7 @@ std::string ShortTime(int64_t unixSeconds) {
 std::string Table(const std::vector<BoardEntry>& entries, bool withGame, const char* emptyText) {
     if (entries.empty()) return std::string("<p class=\"empty\">") + emptyText + "</p>\n";
     std::string html =
-        "<table>\n<tr><th>#</th><th>name</th><th class=\"n\">score</th><th class=\"n\">stage</th>"
+        "<table>\n<tr><th class=\"n\">#</th><th>name</th><th class=\"n\">score</th><th class=\"n\">stage</th>"
         "<th class=\"n\">time</th><th>date (UTC)</th><th></th></tr>\n";
     for (const BoardEntry& e : entries) {
         html += "<tr><td class=\"n\">" + std::to_string(e.rank) + "</td><td>" + HtmlEscape(e.name) +

@@ -154,6 +154,9 @@ VerifierPool::Outcome VerifierPool::Verify(std::string_view text, VerifyResult* 
 
 void VerifierPool::Dispatch() {
     Worker worker;
+    // Started now, so that the first submission does not wait for it.
+    std::string error;
+    if (!Spawn(worker, &error)) std::fprintf(stderr, "tolvenar-board: %s\n", error.c_str());
     for (;;) {
         Job* job;
         {
@@ -228,8 +231,17 @@ bool VerifierPool::Spawn(Worker& w, std::string* error) {
     const std::string bytes = std::to_string(limits_.maxBytes);
     const char* argv[] = {program_.c_str(), "--verify-worker", "--max-periods", periods.c_str(), "--budget-ms",
                           budget.c_str(), "--max-bytes", bytes.c_str(), nullptr};
+    // The server blocks its stop signals for the thread that waits on them;
+    // a verifier takes them as usual.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid;
-    const int rc = posix_spawn(&pid, program_.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int rc = posix_spawn(&pid, program_.c_str(), &actions, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
