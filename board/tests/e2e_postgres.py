@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 """Two boards on one PostgreSQL, end to end: a throwaway cluster, tickets of
 one instance taken by the other, allowances shared, and a few hundred
-submissions at once spread over both while one is killed with SIGKILL:
-every accepted game is on the board exactly once.
+submissions at once (on daily tickets, so one recording serves) spread over
+both while one is killed with SIGKILL: every game ends on the board exactly
+once, and each accepted one under the id it was given.
 
 usage: e2e_postgres.py TOLVENAR_BOARD TOLVENAR_HEADLESS [GAMES]"""
 import concurrent.futures
@@ -55,15 +56,15 @@ def run(pg, log, boards):
     game = record(headless, t["seed"])
     _, entry = b.submit("from a", t["ticket"], game, expect=201)
     a.submit("from a", t["ticket"], game, expect=409)
-    check(a.ticket(daily=True)["seed"] == b.ticket(daily=True)["seed"], "the instances disagree on the day's seed")
 
     print(f"{time.monotonic() - T0:.1f} s: set up", file=sys.stderr)
-    # A few hundred games, each on a ticket of one instance, recorded first.
-    tickets = [(a if i % 2 else b).ticket() for i in range(GAMES)]
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
-        games = list(pool.map(lambda t: record(headless, t["seed"]), tickets))
+    # A few hundred games, each on a ticket of one instance: daily tickets,
+    # whose seed is the day's, so that one recording serves them all.
+    tickets = [(a if i % 2 else b).ticket(daily=True) for i in range(GAMES)]
+    check(len({t["seed"] for t in tickets}) == 1, "the instances disagree on the day's seed")
+    games = [record(headless, tickets[0]["seed"])] * GAMES
 
-    print(f"{time.monotonic() - T0:.1f} s: recorded", file=sys.stderr)
+    print(f"{time.monotonic() - T0:.1f} s: tickets and the game", file=sys.stderr)
     outcome = {}  # game index -> (status, answer) of its last try
     lost = set()  # games whose answer was lost with the killed instance
     done = [0]
@@ -125,6 +126,8 @@ def run(pg, log, boards):
     top_a = a.json("GET", "/api/top?limit=100", expect=200)[1]
     top_b = b.json("GET", "/api/top?limit=100", expect=200)[1]
     check(top_a == top_b and len(top_a["entries"]) == min(100, GAMES + 1), "the instances show different boards")
+    daily = a.json("GET", "/api/top?board=daily&limit=100", expect=200)[1]
+    check(len(daily["entries"]) == min(100, GAMES), f"the daily board has {len(daily['entries'])} entries")
     print(f"e2e_postgres: {GAMES} games over two instances, {len(lost)} answers lost with the killed one; "
           f"1 passed, 0 failed")
 
