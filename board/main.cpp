@@ -29,7 +29,8 @@ const char* const kUsage =
     "  --submissions-per-hour N  per address (default 30)\n"
     "  --tickets-per-hour N      per address (default 60)\n"
     "  --max-minutes N           the longest game verified, in minutes of play (default 60)\n"
-    "  --verify-seconds N        the time one verification may take (default 10)\n"
+    "  --verify-seconds N        the CPU time one verification may take (default 10; a verifier\n"
+    "                            is stopped after three times that in wall-clock time)\n"
     "  --help, --version\n";
 
 bool Number(const std::string& text, int64_t min, int64_t max, int64_t* value) {

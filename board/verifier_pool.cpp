@@ -22,6 +22,8 @@ extern char** environ;
 
 namespace {
 
+constexpr int kWallFactor = 3;
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
@@ -189,9 +191,10 @@ VerifyResult VerifierPool::RunOn(Worker& w, std::string_view text) {
         return Failure("the board cannot verify recordings just now");
     }
     const std::string head = "verify " + std::to_string(text.size()) + "\n";
-    // The worker gets its own budget; this one is the backstop for a worker
-    // that hangs or dies.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.budgetMs + 2000);
+    // The worker holds itself to its budget of CPU time; this wall-clock
+    // deadline is the backstop for a worker that hangs, or that a busy
+    // machine starves.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWallFactor * limits_.budgetMs + 2000);
     bool late = false;
     size_t length = 0;
     std::string answer;
@@ -203,7 +206,8 @@ VerifyResult VerifierPool::RunOn(Worker& w, std::string_view text) {
     }
     Kill(w);
     if (late) {
-        return Failure("verifying the recording took longer than " + std::to_string(limits_.budgetMs) + " ms", true);
+        return Failure("verifying the recording took longer than " + std::to_string(kWallFactor * limits_.budgetMs / 1000) +
+                           " s; it was stopped", true);
     }
     std::fprintf(stderr, "tolvenar-board: a verifier stopped on a recording of %zu bytes\n", text.size());
     return Failure("the board could not verify this recording");

@@ -3,7 +3,8 @@
 // played by the replay code every program uses, on the headless backend.
 #include "verify.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 
 #include "game.h"
@@ -56,6 +57,12 @@ std::string PlayTime(int64_t periods) {
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                   static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
     return text;
+}
+
+int64_t CpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
 }
 
 VerifyResult Refuse(VerifyResult r, std::string why) {
@@ -113,18 +120,20 @@ VerifyResult VerifyRecording(std::string_view text, const VerifyLimits& limits) 
     watch = Watch{};
     ReplaySetTrace(Trace);
     ReplayPlayStart(replay);
-    // In slices, so that the wall clock is looked at now and then.
-    const auto start = std::chrono::steady_clock::now();
-    const auto budget = std::chrono::milliseconds(limits.budgetMs);
+    // In slices, so that the time spent is looked at now and then. CPU time,
+    // not wall-clock time: a busy machine must not refuse an honest game.
+    // The server kills a verifier whose wall-clock time runs far over.
+    const int64_t start = CpuMicroseconds();
+    const int64_t budget = int64_t{limits.budgetMs} * 1000;
     constexpr int64_t kSlice = 1024;
     bool more = true;
     for (int64_t to = kSlice; more; to += kSlice) {
         more = ReplayPlayTo(to);
-        if (more && std::chrono::steady_clock::now() - start > budget) {
+        if (more && CpuMicroseconds() - start > budget) {
             ReplaySetTrace(nullptr);
             r.overBudget = true;
-            return Refuse(r, "verifying the recording took longer than " + std::to_string(limits.budgetMs) +
-                                 " ms; it was stopped at " + PlayTime(GameClockPeriod()) + " of play");
+            return Refuse(r, "verifying the recording took more than " + std::to_string(limits.budgetMs) +
+                                 " ms of CPU time; it was stopped at " + PlayTime(GameClockPeriod()) + " of play");
         }
     }
     ReplaySetTrace(nullptr);
@@ -149,5 +158,6 @@ VerifyResult VerifyRecording(std::string_view text, const VerifyLimits& limits) 
     r.score = game.score;
     r.stage = game.stage;
     r.periods = replay.endPeriod - watch.startPeriod;
+    r.recordingPeriods = replay.endPeriod;
     return r;
 }

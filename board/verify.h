@@ -19,7 +19,7 @@ constexpr int kDefaultBudgetMs = 10000;
 struct VerifyLimits {
     size_t maxBytes = kDefaultMaxRecordingBytes;
     int64_t maxPeriods = kDefaultMaxPeriods;  // the recording's last period
-    int budgetMs = kDefaultBudgetMs;          // wall-clock time for the playback
+    int budgetMs = kDefaultBudgetMs;          // CPU time for the playback
 };
 
 struct VerifyResult {
@@ -30,6 +30,7 @@ struct VerifyResult {
     int64_t score = 0;      // at the game over
     int32_t stage = 0;
     int64_t periods = 0;    // the game's length, from its Enter to the recording's end
+    int64_t recordingPeriods = 0;  // the recording's, from the program's start
 };
 
 // Plays `text` and accepts it only when it parses, plays to its recorded end

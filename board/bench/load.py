@@ -7,15 +7,18 @@ Every load is bounded in count and time.
 
 usage: board/bench/load.py [BUILD_DIR] [--games N] [--reads N]"""
 import argparse
+import collections
+import concurrent.futures
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests"))
-from boardtest import Board, PgCluster  # noqa: E402
+from boardtest import Board, PgCluster, record  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("build", nargs="?", default=os.path.join(here, "..", "..", "build"))
@@ -61,6 +64,21 @@ def report(name, boards):
     for what, r in rows:
         print(f"| {what} | {r['perSecond']:.0f} | {r['p50ms']:.1f} | {r['p90ms']:.1f} | {r['p99ms']:.1f} | "
               f"{r['maxms']:.1f} | {r['statuses']} |")
+    # Reads while every verifier and the whole queue hold hour-long
+    # recordings (53 minutes idle at the start, then a game): daily tickets,
+    # so one recording serves them all.
+    tickets = [boards[i % len(boards)].ticket(daily=True) for i in range(24)]
+    long_game = record(headless, tickets[0]["seed"], "tick 200000\npress enter\nrelease enter\ntick 20000\n")
+    with concurrent.futures.ThreadPoolExecutor(len(tickets)) as pool:
+        flood = [pool.submit(boards[i % len(boards)].submit, f"long {i}", t["ticket"], long_game, timeout=600)
+                 for i, t in enumerate(tickets)]
+        time.sleep(1)
+        during = load(boards, "reads", args.reads, 16)
+        busy = sum(1 for f in flood if not f.done())
+        answers = collections.Counter(f.result()[0] for f in flood)
+    print(f"| reads of /api/top during a flood of {len(tickets)} hour-long submissions | {during['perSecond']:.0f} | "
+          f"{during['p50ms']:.1f} | {during['p90ms']:.1f} | {during['p99ms']:.1f} | {during['maxms']:.1f} | "
+          f"{during['statuses']} (flood: {dict(answers)}, {busy} still verifying at the end) |")
     for b in boards:
         server, workers = memory_kb(b.proc.pid)
         print(f"memory: board {server / 1024:.1f} MB peak, verifiers {', '.join(f'{w / 1024:.1f}' for w in workers)} MB")

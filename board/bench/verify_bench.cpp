@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; i++) r = VerifyRecording(recording, VerifyLimits{});
         const double cpu = (CpuSeconds() - cpu0) / runs;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() / runs;
-        const double played = static_cast<double>(r.periods) / static_cast<double>(kPeriodsPerSecond);
-        std::printf("%s: %.0f s of play (score %lld, stage %d), %zu bytes\n", path.c_str(), played,
-                    static_cast<long long>(r.score), r.stage, recording.size());
+        const double played = static_cast<double>(r.recordingPeriods) / static_cast<double>(kPeriodsPerSecond);
+        std::printf("%s: %.0f s recorded, a game of %.0f s (score %lld, stage %d), %zu bytes\n", path.c_str(), played,
+                    static_cast<double>(r.periods) / kPeriodsPerSecond, static_cast<long long>(r.score), r.stage,
+                    recording.size());
         std::printf("  CPU  %7.1f ms a verification: %6.0fx real time, %5.1f verifications/s per core\n", cpu * 1e3,
                     played / cpu, 1.0 / cpu);
         std::printf("  wall %7.1f ms a verification: %6.0fx real time (%d runs)\n", wall * 1e3, played / wall, runs);

@@ -113,7 +113,7 @@ TEST(BoardVerify, TheLimitsHold) {
     noTime.budgetMs = 0;
     const VerifyResult late = VerifyRecording(idle, noTime);
     EXPECT_TRUE(late.overBudget);
-    EXPECT_NE(late.error.find("took longer than 0 ms; it was stopped at 0:00:16 of play"), std::string::npos) << late.error;
+    EXPECT_NE(late.error.find("took more than 0 ms of CPU time; it was stopped at 0:00:16 of play"), std::string::npos) << late.error;
     // And the next recording plays from a clean start.
     EXPECT_TRUE(VerifyRecording(idle, VerifyLimits{}).ok);
 }
