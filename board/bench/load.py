@@ -92,7 +92,7 @@ with tempfile.TemporaryDirectory(prefix="tolvenar-board-load-") as tmp:
     try:
         report("SQLite, one instance, 2 verifiers", [board])
     finally:
-        board.kill()
+        board.stop()
     pg = PgCluster(os.path.join(tmp, "pg"))
     boards = []
     try:
@@ -100,7 +100,7 @@ with tempfile.TemporaryDirectory(prefix="tolvenar-board-load-") as tmp:
         report("PostgreSQL, two instances, 1 verifier each", boards)
     finally:
         for b in boards:
-            b.kill()
+            b.stop()
         pg.stop()
 with open("/proc/loadavg") as f:
     print("load average after:", f.read().split()[:3])

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Helpers of the board's end-to-end tests: the server as a process, HTTP on
 the loopback, challenge games recorded by the headless driver."""
+import atexit
 import json
 import os
 import re
@@ -34,6 +35,13 @@ class Board:
         self.args = [program, "--listen", "127.0.0.1:0", "--database", database, *extra]
         self.log = log
         self.start()
+        atexit.register(self.stop)
+
+    def stop(self):
+        """Kills the process if it still runs (a failed test leaves none behind)."""
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(timeout=20)
 
     def start(self):
         err = open(self.log, "ab") if self.log else subprocess.DEVNULL

@@ -31,8 +31,7 @@ def main(tmp):
         run(pg, log, boards)
     finally:
         for b in boards:
-            if b.proc.poll() is None:
-                b.kill()
+            b.stop()
         pg.stop()
 
 
