@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Tickets (signature, expiry, the daily seed) and players' names.
+// Tickets (signature, expiry, the daily seed), players' names and the page
+// that shows them.
 #include <gtest/gtest.h>
 
 #include "names.h"
+#include "page.h"
 #include "tickets.h"
 
 namespace {
@@ -135,6 +137,34 @@ TEST(BoardNames, OnlyLettersDigitsSpacesAndThreeMarksAreTaken) {
 TEST(BoardNames, HtmlEscapingCoversTextAndAttributes) {
     EXPECT_EQ(HtmlEscape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
     EXPECT_EQ(HtmlEscape("김철수"), "김철수");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardPage, NamesAreEscapedAndLinksOfferedOnlyWithTheGame) {
+    // A name that no submission can carry any more, as if written by hand
+    // into the database: still shown as text.
+    BoardEntry e;
+    e.rank = 1;
+    e.id = 42;
+    e.name = "<img src=x onerror=alert(1)>";
+    e.score = 1200;
+    e.stage = 3;
+    e.periods = 64 * 125;
+    e.created = 1714564800;
+    const std::string withGame = HallOfFamePage({e}, {}, "2024-05-01", true);
+    EXPECT_EQ(withGame.find("<img"), std::string::npos);
+    EXPECT_NE(withGame.find("<td>&lt;img src=x onerror=alert(1)&gt;</td><td class=\"n\">1200</td><td class=\"n\">3</td>"
+                            "<td class=\"n\">2:05</td><td>2024-05-01 12:00</td>"),
+              std::string::npos);
+    EXPECT_NE(withGame.find("<a href=\"/play/?replay=/api/games/42/replay\">watch</a>"), std::string::npos);
+    EXPECT_NE(withGame.find("href=\"/play/\">play</a>"), std::string::npos);
+    EXPECT_NE(withGame.find("No game on today's seed yet."), std::string::npos);
+    const std::string alone = HallOfFamePage({e}, {}, "2024-05-01", false);
+    EXPECT_EQ(alone.find("/play/"), std::string::npos);
+    EXPECT_NE(alone.find("<a href=\"/api/games/42/replay\">recording</a>"), std::string::npos);
 }
 
 }  // namespace
