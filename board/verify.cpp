@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// The one place where the board meets the game: a recording is parsed and
+// played by the replay code every program uses, on the headless backend.
+#include "verify.h"
+
+#include <time.h>
+
+#include <cstdio>
+
+#include "game.h"
+#include "game_clock.h"
+#include "headless.h"
+#include "replay.h"
+
+namespace {
+
+// What the playback saw, gathered by the trace (a plain function pointer).
+struct Watch {
+    bool sawInput = false;
+    bool firstInputStarts = false;
+    ReplayEventKind firstKind = ReplayEventKind::KeyDown;
+    int64_t firstValue = 0;
+    int64_t firstPeriod = 0;
+    int starts = 0;
+    int64_t startPeriod = 0;
+} watch;
+
+std::string InputText(ReplayEventKind kind, int64_t value) {
+    switch (kind) {
+    case ReplayEventKind::KeyDown: return "down " + ReplayKeyName(static_cast<int>(value));
+    case ReplayEventKind::KeyUp: return "up " + ReplayKeyName(static_cast<int>(value));
+    default: return "dismiss";
+    }
+}
+
+// Called before the game takes each input, so `game.running` is still the
+// state the key meets.
+void Trace(ReplayEventKind kind, int64_t value) {
+    if (kind == ReplayEventKind::Step || kind == ReplayEventKind::Check) return;
+    const bool starts = kind == ReplayEventKind::KeyDown && value == VK_RETURN && !game.running;
+    if (!watch.sawInput) {
+        watch.sawInput = true;
+        watch.firstInputStarts = starts;
+        watch.firstKind = kind;
+        watch.firstValue = value;
+        watch.firstPeriod = GameClockPeriod();
+    }
+    if (starts) {
+        if (watch.starts == 0) watch.startPeriod = GameClockPeriod();
+        watch.starts++;
+    }
+}
+
+std::string PlayTime(int64_t periods) {
+    const int64_t s = periods / kPeriodsPerSecond;
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                  static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+    return text;
+}
+
+int64_t CpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
+}
+
+VerifyResult Refuse(VerifyResult r, std::string why) {
+    r.ok = false;
+    r.error = std::move(why);
+    return r;
+}
+
+}  // namespace
+
+bool RecordingSeed(std::string_view text, uint32_t* seed) {
+    // The seed is the third line; only its own few bytes are looked at.
+    size_t at = 0;
+    for (int line = 0; line < 2; line++) {
+        at = text.find('\n', at);
+        if (at == std::string_view::npos) return false;
+        at++;
+    }
+    const size_t end = text.find('\n', at);
+    if (end == std::string_view::npos || end - at > 20) return false;
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.substr(0, 5) != "seed " || line.size() == 5 || line.size() > 15) return false;
+    uint64_t n = 0;
+    for (char c : line.substr(5)) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (n > UINT32_MAX) return false;
+    *seed = static_cast<uint32_t>(n);
+    return true;
+}
+
+VerifyResult VerifyRecording(std::string_view text, const VerifyLimits& limits) {
+    VerifyResult r;
+    if (text.size() > limits.maxBytes) {
+        return Refuse(r, "the recording is " + std::to_string(text.size()) + " bytes, more than the " +
+                             std::to_string(limits.maxBytes) + " this board takes");
+    }
+    Replay replay;
+    std::string error;
+    if (!ReplayParse(std::string(text), &replay, &error)) return Refuse(r, "not a good recording: " + error);
+    r.seed = replay.seed;
+    if (!replay.ended) return Refuse(r, "the recording is cut off: it has no end line");
+    if (replay.endPeriod > limits.maxPeriods) {
+        return Refuse(r, "the recording claims " + PlayTime(replay.endPeriod) + " of play; this board verifies games of up to " +
+                             PlayTime(limits.maxPeriods));
+    }
+
+    HeadlessConfig config;
+    config.haveSeed = true;
+    config.seed = replay.seed;
+    HeadlessInit(config);
+    GameCreate();
+    watch = Watch{};
+    ReplaySetTrace(Trace);
+    ReplayPlayStart(replay);
+    // In slices, so that the time spent is looked at now and then. CPU time,
+    // not wall-clock time: a busy machine must not refuse an honest game.
+    // The server kills a verifier whose wall-clock time runs far over.
+    const int64_t start = CpuMicroseconds();
+    const int64_t budget = int64_t{limits.budgetMs} * 1000;
+    constexpr int64_t kSlice = 1024;
+    bool more = true;
+    for (int64_t to = kSlice; more; to += kSlice) {
+        more = ReplayPlayTo(to);
+        if (more && CpuMicroseconds() - start > budget) {
+            ReplaySetTrace(nullptr);
+            r.overBudget = true;
+            return Refuse(r, "verifying the recording took more than " + std::to_string(limits.budgetMs) +
+                                 " ms of CPU time; it was stopped at " + PlayTime(GameClockPeriod()) + " of play");
+        }
+    }
+    ReplaySetTrace(nullptr);
+    const ReplayResult result = ReplayFinish();
+    if (result.verdict != ReplayVerdict::Match) return Refuse(r, "the recording does not play as recorded: " + result.message);
+
+    if (watch.starts == 0) return Refuse(r, "no game is started in the recording: a challenge begins with Enter");
+    if (!watch.firstInputStarts) {
+        return Refuse(r, "the recording's first input is '" + InputText(watch.firstKind, watch.firstValue) +
+                             "' at period " + std::to_string(watch.firstPeriod) +
+                             "; a challenge begins with the Enter that starts the game");
+    }
+    if (watch.starts > 1) {
+        return Refuse(r, "the recording holds " + std::to_string(watch.starts) +
+                             " games; a challenge is one game, from its Enter to its game over");
+    }
+    if (!game.gameOverShown || game.running) {
+        return Refuse(r, "the game does not end in a game over (it stops at stage " + std::to_string(game.stage) + " with " +
+                             std::to_string(game.life) + " lives)");
+    }
+    r.ok = true;
+    r.score = game.score;
+    r.stage = game.stage;
+    r.periods = replay.endPeriod - watch.startPeriod;
+    r.recordingPeriods = replay.endPeriod;
+    return r;
+}
