@@ -3,7 +3,12 @@
 // played by the replay code every program uses, on the headless backend.
 #include "verify.h"
 
+#include <sys/mman.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 
@@ -35,7 +40,7 @@ std::string InputText(ReplayEventKind kind, int64_t value) {
 
 // Called before the game takes each input, so `game.running` is still the
 // state the key meets.
-void Trace(ReplayEventKind kind, int64_t value) {
+void Trace(ReplayEventKind kind, int64_t value, int64_t /*count*/) {
     if (kind == ReplayEventKind::Step || kind == ReplayEventKind::Check) return;
     const bool starts = kind == ReplayEventKind::KeyDown && value == VK_RETURN && !game.running;
     if (!watch.sawInput) {
@@ -102,9 +107,29 @@ VerifyResult VerifyRecording(std::string_view text, const VerifyLimits& limits) 
         return Refuse(r, "the recording is " + std::to_string(text.size()) + " bytes, more than the " +
                              std::to_string(limits.maxBytes) + " this board takes");
     }
+    // The replay code reads a recording as a file, a line at a time: the
+    // text goes into an anonymous file in memory, never onto the disk.
+    const int fd = memfd_create("recording", MFD_CLOEXEC);
+    if (fd < 0) return Refuse(r, std::string("cannot hold the recording: ") + std::strerror(errno));
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            close(fd);
+            return Refuse(r, std::string("cannot hold the recording: ") + std::strerror(errno));
+        }
+        done += static_cast<size_t>(n);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
     Replay replay;
     std::string error;
-    if (!ReplayParse(std::string(text), &replay, &error)) return Refuse(r, "not a good recording: " + error);
+    const bool loaded = ReplayLoad(path.c_str(), &replay, &error);
+    close(fd);  // the replay keeps its own descriptor open
+    if (!loaded) {
+        // The message starts with the path, which means nothing to a player.
+        if (error.rfind(path, 0) == 0) error.erase(0, path.size() + (error.size() > path.size() + 1 ? 2 : 0));
+        return Refuse(r, "not a good recording: " + error);
+    }
+    if (replay.cutLine != 0) return Refuse(r, "the recording is cut off in the middle of a line");
     r.seed = replay.seed;
     if (!replay.ended) return Refuse(r, "the recording is cut off: it has no end line");
     if (replay.endPeriod > limits.maxPeriods) {

@@ -71,14 +71,14 @@ TEST(BoardVerify, BadRecordingsAreRefusedWithTheirReason) {
     } cases[] = {
         {"empty", "", "not a good recording: the file is empty"},
         {"garbage", "GET / HTTP/1.1\r\n\x01\xff\n", "not a good recording: line 1: not a Tolvenar replay"},
-        {"cut in a line", idle.substr(0, idle.find('\n', idle.size() / 2) + 3), "not a good recording: line [0-9]+ is cut off"},
+        {"cut in a line", idle.substr(0, idle.find('\n', idle.size() / 2) + 3), "cut off in the middle of a line"},
         {"cut after a line", idle.substr(0, idle.find('\n', idle.size() / 2) + 1), "cut off: it has no end line"},
         {"another version", Replaced(idle, "tolvenar-replay 1", "tolvenar-replay 2"), "format version '2'"},
         {"a seed too large", Replaced(idle, "seed 42", "seed 99999999999"), "'seed N' with N from 0"},
-        {"a period too large", Replaced(idle, "\n64 digest", "\n9999999999999 digest"), "too large"},
-        {"hours claimed", beforeEnd.substr(0, beforeEnd.rfind('\n') + 1) + "999999999999 state\n999999999999 end " +
+        {"a period too large", Replaced(idle, "\n64 digest", "\n9999999999999 digest"), "past the limit"},
+        {"hours claimed", beforeEnd.substr(0, beforeEnd.rfind('\n') + 1) + "460800 state\n460800 end " +
                               endLine.substr(endLine.size() - 17),
-         "claims 4340277:46:39 of play; this board verifies games of up to 1:00:00"},
+         "claims 2:00:00 of play; this board verifies games of up to 1:00:00"},
         {"an input added", Replaced(idle, "\n64 digest", "\n30 down space\n64 digest"),
          "does not play as recorded: .*states parted between periods 0 and 64"},
         {"a digest edited", DigestFlipped(idle, 128), "does not play as recorded: .*parted between periods 64 and 128"},
