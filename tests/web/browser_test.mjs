@@ -364,3 +364,23 @@ test('the driver in the browser prints what the native driver prints, byte for b
   }
   await page.close();
 });
+
+test('every script in the browser driver starts from a black frame, as the native driver does', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}/driver/driver.html`);
+  await page.waitForFunction(() => window.driverReady, { timeout: 20000 });
+  // A game left on the frame, then a script framed before its first tick and after it.
+  const first = await page.evaluate(() => window.runScript('press enter\ntick 400\nframe /first/end.png\n', 1, '/first'));
+  assert.equal(first.status, 0, first.err);
+  const dir = path.join(work, 'fresh-frame');
+  fs.mkdirSync(dir);
+  const script = 'frame @DIR@/before.png\npress enter\ntick 330\nframe @DIR@/after.png\n';
+  execFileSync(headless, ['--seed', '1', '--data-dir', path.join(dir, 'data')], { input: script.replaceAll('@DIR@', dir) });
+  const web = await page.evaluate((t) => window.runScript(t, 1, '/fresh'), script.replaceAll('@DIR@', '/fresh'));
+  assert.equal(web.status, 0, web.err);
+  for (const file of ['before.png', 'after.png']) {
+    const webPng = await page.evaluate((p) => window.readFile(p), `/fresh/${file}`);
+    assert.equal(webPng, fs.readFileSync(path.join(dir, file)).toString('base64'), file);
+  }
+  await page.close();
+});
