@@ -141,6 +141,9 @@ test('the page loads without a console error and shows the desktop\'s first fram
   const style = await page.$eval('#screen', (c) => [getComputedStyle(c).imageRendering, c.style.width, c.style.height]);
   assert.deepEqual(style, ['pixelated', '953px', '390px']);
   await shot(page, 'start.png');
+  // The page links its licence, which names the terms of the music it plays.
+  const licence = await page.$eval('header a', async (a) => (await fetch(a.href)).text());
+  assert.match(licence, /^Files: BGM\.ogg music\.ogg\n(.+\n)*License: GPL-2$/m);
   assert.deepEqual(messages.errors, []);
   await context.close();
 });
