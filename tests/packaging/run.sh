@@ -202,8 +202,6 @@ for entry in "$root"/*; do
   case $(basename "$entry") in build*) continue ;; esac
   ln -s "$entry" "$src/"
 done
-rm "$src/run.sh"
-cp "$root/run.sh" "$src/"
 (cd "$src" && ./run.sh --version) >"$work/run.log" 2>&1 ||
   { tail -20 "$work/run.log" >&2; fail "./run.sh failed"; }
 [ "$(tail -1 "$work/run.log")" = "tolvenar $version" ] || fail "./run.sh --version ended with: $(tail -1 "$work/run.log")"
