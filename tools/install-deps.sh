@@ -29,7 +29,7 @@ deps_test() {
   PACKAGES+=(
     libgtest-dev libbenchmark-dev libx11-dev fonts-nanum
     xvfb xauth xdotool x11-utils jwm imagemagick sox valgrind
-    desktop-file-utils appstream dpkg-dev file man-db
+    desktop-file-utils appstream dpkg-dev file man-db lintian
   )
 }
 

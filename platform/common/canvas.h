@@ -82,6 +82,10 @@ void TakeCanvasChanges(const Canvas* canvas, CanvasChanges& out);
 // was written (clipped here; any canvas may be passed).
 void NoteDrawn(const Canvas* canvas, int64_t x, int64_t y, int64_t w, int64_t h);
 
+// Makes the back buffer what a program starts with: black, holding no
+// picture. For a host that plays one game after another in one process.
+void ClearBackBuffer();
+
 // True when `canvas` is the tracked back buffer with the shortcuts on.
 bool CanvasTracked(const Canvas* canvas);
 
