@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A cheap check of the measuring scripts, run by ctest: each parses, and the
+# shared helpers that make their tables give the right figures. It measures
+# nothing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+status=0
+for script in "$here"/*.sh "$root/tests/lib/bench.sh"; do
+  bash -n "$script" || { echo "check_scripts.sh: $script does not parse" >&2; status=1; }
+done
+for script in "$here"/*.py; do
+  python3 -c 'import ast, sys; ast.parse(open(sys.argv[1]).read())' "$script" ||
+    { echo "check_scripts.sh: $script does not parse" >&2; status=1; }
+done
+
+# shellcheck source=../lib/bench.sh
+. "$root/tests/lib/bench.sh"
+work=$(mktemp -d /tmp/tolvenar-check-scripts.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+expect() {  # expect WHAT GOT WANTED
+  [ "$2" = "$3" ] || { echo "check_scripts.sh: $1 gave '$2', not '$3'" >&2; status=1; }
+}
+printf '3\n1\n2\n' >"$work/odd"
+printf '10\n1.5\n2\n4\n' >"$work/even"
+: >"$work/empty"
+expect "stats of 3 1 2" "$(stats "$work/odd")" "2 1 3"
+expect "stats of 10 1.5 2 4 (sorted as numbers)" "$(stats "$work/even")" "3 1.5 10"
+expect "stats of nothing" "$(stats "$work/empty")" "- - -"
+expect "stats of a missing file" "$(stats "$work/missing")" "- - -"
+expect "ratio 3 2" "$(ratio 3 2)" "1.50×"
+expect "ratio against 0" "$(ratio 3 0)" "–"
+expect "ratio of a missing figure" "$(ratio - 2)" "–"
+exit $status
