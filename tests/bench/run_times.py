@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Runs a command N times (after one unmeasured run that warms the caches)
 # and prints, in one line: median and min wall milliseconds from exec to
-# exit, the median CPU milliseconds (user + system) and the largest resident
-# memory in KB. Input, output and errors of the command go to /dev/null; a run that
+# exit and the median CPU milliseconds (user + system). Input, output and errors of the command go to /dev/null; a run that
 # fails stops it with the command's exit code.
 #
 #   run_times.py N COMMAND [ARGS...]
@@ -18,7 +17,7 @@ if len(sys.argv) < 3 or not sys.argv[1].isdigit() or int(sys.argv[1]) < 1:
     sys.exit("usage: run_times.py N COMMAND [ARGS...]")
 runs = int(sys.argv[1])
 command = sys.argv[2:]
-walls, cpus, peak = [], [], 0
+walls, cpus = [], []
 for i in range(runs + 1):
     before = time.perf_counter()
     pid = os.posix_spawn(command[0], command, os.environ,
@@ -38,5 +37,4 @@ for i in range(runs + 1):
         continue
     walls.append(wall * 1e3)
     cpus.append((usage.ru_utime + usage.ru_stime) * 1e3)
-    peak = max(peak, usage.ru_maxrss)
-print(f"{statistics.median(walls):.2f} {min(walls):.2f} {statistics.median(cpus):.2f} {peak}")
+print(f"{statistics.median(walls):.2f} {min(walls):.2f} {statistics.median(cpus):.2f}")
