@@ -31,6 +31,10 @@
 #   tests/bench/idle_cpu.sh [BUILD_DIR]     (default: build; Release with the tests if new)
 #   RUNS=3 IDLE_SECONDS=10 tests/bench/idle_cpu.sh     a quicker look
 #   GROUPS_TO_RUN="1x fs" tests/bench/idle_cpu.sh      only those groups
+#   BUSY=2 tests/bench/idle_cpu.sh    with two busy loops keeping both cores
+#       busy all along (in a session of their own, as a build started from
+#       another terminal is): the column that matters is then ticks/s,
+#       counted by the game from its first tick to its last
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -42,7 +46,7 @@ runs=${RUNS:-5}
 groups=${GROUPS_TO_RUN:-1x 2x fs}
 warmup=3
 
-need Xvfb xdotool jwm python3
+need Xvfb xdotool xprop jwm python3
 bench_build "$build" tolvenar bench_bare_window bench_ogg_player
 program=$build/platform/sdl/tolvenar
 bare=$build/tests/bench_bare_window
@@ -88,7 +92,17 @@ for s in 2 3 4 5 6; do
   DISPLAY="$xvfb_display.$s" jwm >/dev/null 2>&1 &
   side_pids+=("$!")
 done
-sleep 1  # the window managers take over their screens before any window maps
+# Each window manager takes over its screen before any window maps there.
+for s in 2 3 4 5 6; do
+  for _ in $(seq 100); do
+    xprop -display "$xvfb_display.$s" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+done
+for _ in $(seq "${BUSY:-0}"); do
+  setsid yes >/dev/null &
+  side_pids+=("$!")
+done
 export SDL_AUDIODRIVER=dummy TOLVENAR_STATS=1 DISPLAY="$xvfb_display.0"
 
 members_of() {
@@ -142,7 +156,7 @@ round() {
   local -a members
   read -r -a members <<<"$(members_of "$group")"
   local n=${#members[@]} k i m wid
-  declare -A pid=() before=()
+  declare -A pid=() before=() wids=()
   pids=()
   for ((k = 0; k < n; k++)); do
     i=$(((k + run) % n))
@@ -160,10 +174,9 @@ round() {
     case $group in
       1x) xdotool windowmove "$wid" 0 $((i * 400)) ;;
       2x) xdotool windowmove "$wid" 0 $((i * 790)) ;;
-      fs) [ "$run" = 1 ] && [ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" != 1920 ] &&
-        echo "idle_cpu.sh: note: $(label "$m") did not go full screen" >&2 ;;
     esac
     [ "$m" = played ] && played_wid=$wid
+    wids[$m]=$wid
   done
   sleep 1
   xdotool windowfocus --sync "$played_wid"
@@ -171,6 +184,12 @@ round() {
   sleep 0.2
   xdotool keydown space
   sleep "$warmup"
+  if [ "$group" = fs ]; then
+    for m in "${members[@]}"; do
+      [ "$(xdotool getwindowgeometry "${wids[$m]}" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" = 1920 ] ||
+        echo "idle_cpu.sh: note: run $run, $(label "$m") is not in full screen" >&2
+    done
+  fi
   local xvfb_before
   xvfb_before=$(cpu_ns "$xvfb_pid")
   for m in "${members[@]}"; do before[$m]=$(cpu_ns "${pid[$m]}"); done
@@ -212,6 +231,7 @@ done
 echo "CPU (% of one core, min / median of $runs runs of $seconds s) and resident memory (median),"
 echo "every program of a group at once under one Xvfb, start order turned each run;"
 echo "load average before $load_before, after $load_after"
+[ "${BUSY:-0}" -gt 0 ] && echo "with ${BUSY} busy loops running all along"
 for group in $groups; do
   read -r changed _ _ < <(stats "$work/cpu.$group.changed")
   read -r whole _ _ < <(stats "$work/cpu.$group.whole")

@@ -71,7 +71,12 @@ async function measure(p) {
   const a = await cdp.send('Performance.getMetrics');
   await sleep(seconds * 1000);
   const b = await cdp.send('Performance.getMetrics');
-  if (p.play) await page.keyboard.up(' ');
+  if (p.play) {
+    // The page's test hook: field 0 is "running", 5 the balls in flight.
+    const [running, balls] = await page.evaluate(() => [Module._tolvenar_test_value(0), Module._tolvenar_test_value(5)]);
+    if (!running || !balls) errors.push(`the game was not being played (running ${running}, balls in flight ${balls})`);
+    await page.keyboard.up(' ');
+  }
   await context.close();
   if (errors.length) throw new Error(`${p.name}: ${errors.join('; ')}`);
   const span = metric(b, 'Timestamp') - metric(a, 'Timestamp');
