@@ -10,7 +10,7 @@
 // and sends all of it each tick; the changed-only floor sends its frame once
 // (and again when the window is exposed or resized), then only wakes.
 // The first frame goes out at once, so that it also serves as the first-frame
-// floor.
+// floor. At exit it says how many ticks it woke for and frames it sent.
 #include <SDL.h>
 
 #include <chrono>
@@ -78,12 +78,16 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const int64_t period = 15625;  // microseconds: 1/64 s
     int64_t last = -1;
+    int64_t first = -1;
     long shown = 0;
+    long ticks = 0;
     bool stale = true;  // the window lost its picture (or never had one)
     for (;;) {
         const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         if (now / period > last) {
             last = now / period;
+            if (first < 0) first = last;
+            ticks++;
             if (!changedOnly || stale) {
                 if (!send(shown++)) break;
                 stale = false;
@@ -95,6 +99,9 @@ int main(int argc, char** argv) {
         if (SDL_WaitEventTimeout(&event, wait) == 0) continue;
         do {
             if (event.type == SDL_QUIT) {
+                const double seconds = static_cast<double>(last - first) * period / 1e6;
+                std::fprintf(stderr, "bare_window: %ld ticks, %ld frames sent (%.2f ticks/s)\n", ticks, shown,
+                             seconds > 0 ? static_cast<double>(ticks - 1) / seconds : 0.0);
                 SDL_DestroyWindow(window);
                 SDL_Quit();
                 return 0;
