@@ -14,6 +14,9 @@ for script in "$here"/*.py; do
   python3 -c 'import ast, sys; ast.parse(open(sys.argv[1]).read())' "$script" ||
     { echo "check_scripts.sh: $script does not parse" >&2; status=1; }
 done
+if command -v node >/dev/null; then
+  node --check "$here/web/bench.mjs" || { echo "check_scripts.sh: web/bench.mjs does not parse" >&2; status=1; }
+fi
 
 # shellcheck source=../lib/bench.sh
 . "$root/tests/lib/bench.sh"
@@ -29,6 +32,10 @@ expect "stats of 3 1 2" "$(stats "$work/odd")" "2 1 3"
 expect "stats of 10 1.5 2 4 (sorted as numbers)" "$(stats "$work/even")" "3 1.5 10"
 expect "stats of nothing" "$(stats "$work/empty")" "- - -"
 expect "stats of a missing file" "$(stats "$work/missing")" "- - -"
+printf '3000000000 12 3\n' >"$work/task1"
+printf '5 0 0\n' >"$work/task2"
+expect "CPU time past 2^31 ns" "$(sum_first "$work/task1" "$work/task2")" "3000000005"
+expect "CPU time of a process that is gone" "$(cpu_ns 0)" "0"
 expect "ratio 3 2" "$(ratio 3 2)" "1.50×"
 expect "ratio against 0" "$(ratio 3 0)" "–"
 expect "ratio of a missing figure" "$(ratio - 2)" "–"

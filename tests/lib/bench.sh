@@ -32,8 +32,11 @@ bench_build() {
 
 load_average() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# CPU nanoseconds of every thread of a process so far (0 once it is gone).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+# CPU nanoseconds of every thread of a process so far (0 once it is gone),
+# from the first field of each thread's schedstat. Not printf %d: mawk caps
+# it at 2^31 - 1, a little over two seconds.
+cpu_ns() { sum_first /proc/"$1"/task/*/schedstat; }
+sum_first() { cat "$@" 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
 
 # stats FILE: "median min max" of the numbers in FILE, one a line; "- - -"
