@@ -70,7 +70,7 @@ callgrind_annotate --threshold=100 "$work/driver.cg" 2>/dev/null |
   sed -n 's/^ *\([0-9,]*\) ([ 0-9.]*%) .*\[\(.*\)\]$/\1 \2/p' | tr -d , |
   awk -v total="$driver_ir" '
     { n = split($2, p, "/"); lib = p[n]; sub(/\.so.*/, "", lib); self[lib] += $1 }
-    END { for (l in self) printf "%d %s %.1f\n", self[l], l, 100 * self[l] / total }' |
+    END { for (l in self) printf "%.0f %s %.1f\n", self[l], l, 100 * self[l] / total }' |
   sort -rn >"$work/libs"
 echo
 echo "Where the driver's $(mi "$driver_ir") go, by library (instructions spent in its own code):"
