@@ -77,8 +77,9 @@ echo "Where the driver's $(mi "$driver_ir") go, by library (instructions spent i
 echo
 echo "| library | instructions | share |"
 echo "|---|---|---|"
-head -n 8 "$work/libs" | while read -r n lib share; do echo "| $lib | $(mi "$n") | $share % |"; done
-awk 'NR > 8 { n += $1 } END { if (n) printf "| the rest | %.1f M | |\n", n / 1e6 }' "$work/libs"
+# Libraries with at least 0.5 % each, then the rest together.
+awk '$3 >= 0.5' "$work/libs" | while read -r n lib share; do echo "| $lib | $(mi "$n") | $share % |"; done
+awk '$3 < 0.5 { n += $1; s += $3 } END { if (n) printf "| the rest | %.1f M | %.1f %% |\n", n / 1e6, s }' "$work/libs"
 
 # The driver's own functions, inclusive: what each step of the start costs.
 echo
