@@ -73,7 +73,7 @@ process_of() {  # process_of WINDOW
 # prefixes' servers may run on the machine at the same time).
 our_wineserver() {
   local p
-  for p in $(pgrep -x wineserver || true); do
+  for p in $(ps -eo pid=,comm= | awk '$2 ~ /^wineserver/ { print $1 }'); do
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return; }
   done
   echo "wine_idle.sh: cannot find the wineserver of $WINEPREFIX" >&2

@@ -59,10 +59,14 @@ async function measure(p) {
     first = await page.evaluate(() => (window.firstPut === undefined ? null : window.firstPut));
     if (first === null) await sleep(50);
   }
+  // Space held as a keyboard holds it: a key-down, then repeats 25 times a
+  // second (the game fires again on each repeat).
+  let repeat = null;
   if (p.play) {
     await page.keyboard.press('Enter');
     await sleep(100);
     await page.keyboard.down(' ');
+    repeat = setInterval(() => page.keyboard.down(' ').catch(() => {}), 40);
   }
   await sleep(2000);
   const cdp = await page.createCDPSession();
@@ -75,6 +79,7 @@ async function measure(p) {
     // The page's test hook: field 0 is "running", 5 the balls in flight.
     const [running, balls] = await page.evaluate(() => [Module._tolvenar_test_value(0), Module._tolvenar_test_value(5)]);
     if (!running || !balls) errors.push(`the game was not being played (running ${running}, balls in flight ${balls})`);
+    clearInterval(repeat);
     await page.keyboard.up(' ');
   }
   await context.close();
