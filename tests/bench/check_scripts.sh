@@ -39,4 +39,19 @@ expect "CPU time of a process that is gone" "$(cpu_ns 0)" "0"
 expect "ratio 3 2" "$(ratio 3 2)" "1.50×"
 expect "ratio against 0" "$(ratio 3 0)" "–"
 expect "ratio of a missing figure" "$(ratio - 2)" "–"
+# The heap's parts, each stack where it belongs: the soundfont loads through
+# Mix_EachSoundFont, which names a font but is the synthesiser's.
+cat >"$work/stacks" <<'STACKS'
+main;GameCreate();PrepareText(char const*);(anonymous namespace)::EnsureFont(); 2097152
+start_thread;LoadAndPlayMusic(void*);Mix_LoadMUSType_RW;Mix_EachSoundFont;fluid_synth_sfload;0x7f40; 3145728
+start_thread;LoadAndPlayMusic(void*);Mix_LoadMUSType_RW;0x7f40acf8edd0; 1048576
+main;PrepareText(char const*);EnsureFont();OpenGlyphSource(int);FcInitLoadConfigAndFonts; 524288
+not a stack line
+STACKS
+expect "heap parts" "$("$here/heap_parts.py" "$work/stacks" | grep -v -e '^| part' -e '^|---')" \
+"| fontconfig (configuration, font list, matching) | 0.50 |
+| the synthesiser and its soundfont (a player's BGM.mid) | 3.00 |
+| the game's font data, glyphs and texts | 2.00 |
+| the music (the BGM.ogg stream, or the MIDI file) | 1.00 |
+| all | 6.50 |"
 exit $status

@@ -162,37 +162,5 @@ heaptrack_print -f "$data" --flamegraph-cost-type leaked -F "$work/stacks" >"$wo
 echo
 echo "The heap by what allocated it (heaptrack, bytes still allocated after $wait_s s):"
 echo
-python3 - "$work/stacks" <<'EOF'
-import re, sys
-# (part, pattern on the call stack), first match wins: the more particular first.
-parts = [
-    ("fontconfig (configuration, font list, matching)", r"\bFc[A-Z]"),
-    ("FreeType (the open face)", r"\bFT_"),
-    ("the game's font data, glyphs and texts", r"Font|Glyph|Rasteris|Text"),
-    ("decoded pictures", r"Sprite|Bmp|Picture|Icon"),
-    ("canvases (back buffer, scaled frame, the present)", r"Canvas|Present|Frame"),
-    ("the synthesiser (a player's BGM.mid)", r"\bfluid_|Fluid"),
-    ("the music stream (BGM.ogg)", r"Mix_LoadMUS|\bov_|vorbis|Music"),
-    ("the audio device and its buffers", r"Mix_OpenAudio|SDL_OpenAudio|SDL_AudioInit|AudioThread|SDL_RunAudio"),
-    ("sound effects (decoded waves)", r"Mix_LoadWAV|Sound"),
-    ("SDL video and X11", r"SDL_CreateWindow|SDL_VideoInit|SDL_Init|\b_?X[A-Z][a-z]|_Xim|xcb_|Window"),
-    ("libraries' own start (before main)", r"_dl_init|dl-init"),
-    ("the rest (unnamed frames of SDL and the libraries)", r"."),
-]
-totals = {name: 0 for name, _ in parts}
-for line in open(sys.argv[1]):
-    stack, _, count = line.rstrip("\n").rpartition(" ")
-    if not count.isdigit():
-        continue
-    for part, pattern in parts:
-        if re.search(pattern, stack):
-            totals[part] += int(count)
-            break
-print("| part | heap MB |")
-print("|---|---|")
-for part, _ in parts:
-    if totals[part] >= 1024:
-        print(f"| {part} | {totals[part] / 1048576:.2f} |")
-print(f"| all | {sum(totals.values()) / 1048576:.2f} |")
-EOF
+"$root/tests/bench/heap_parts.py" "$work/stacks"
 grep -E "^peak heap memory|^peak RSS" "$work/summary" | sed 's/^/    /'
