@@ -83,7 +83,7 @@ game_pid=""
 echo "The desktop program's resident memory, idle at the start screen at 1x, music: $music,"
 echo "after $wait_s s; load average $(load_average)"
 echo
-echo "By mapping (/proc/PID/smaps; private is what no other process shares):"
+echo "By mapping (/proc/PID/smaps; private is what no other process shared at that moment):"
 echo
 python3 - "$work/smaps" "$program" "$rss" <<'EOF'
 import re, sys
