@@ -29,15 +29,28 @@ double Now() {
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 // True when one of 16 rows across the window has a pixel that is not black.
+// Only the part on the screen is read: X refuses to read a window's pixels
+// past the screen's edge.
 bool ShowsSomething(Display* display, Window window) {
     XWindowAttributes a{};
     if (XGetWindowAttributes(display, window, &a) == 0 || a.map_state != IsViewable || a.width <= 0) return false;
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, a.root, 0, 0, &rootX, &rootY, &child);
+    const int screenW = WidthOfScreen(a.screen);
+    const int screenH = HeightOfScreen(a.screen);
+    const int left = rootX < 0 ? -rootX : 0;
+    const int right = rootX + a.width > screenW ? screenW - rootX : a.width;
+    const int top = rootY < 0 ? -rootY : 0;
+    const int bottom = rootY + a.height > screenH ? screenH - rootY : a.height;
+    if (right <= left || bottom <= top) return false;
     for (int row = 0; row < 16; row++) {
-        const int y = a.height * (2 * row + 1) / 32;
-        XImage* image = XGetImage(display, window, 0, y, static_cast<unsigned>(a.width), 1, AllPlanes, ZPixmap);
+        const int y = top + (bottom - top) * (2 * row + 1) / 32;
+        XImage* image = XGetImage(display, window, left, y, static_cast<unsigned>(right - left), 1, AllPlanes, ZPixmap);
         if (image == nullptr) return false;
         bool lit = false;
-        for (int x = 0; x < a.width && !lit; x++) lit = (XGetPixel(image, x, 0) & 0xFFFFFF) != 0;
+        for (int x = 0; x < right - left && !lit; x++) lit = (XGetPixel(image, x, 0) & 0xFFFFFF) != 0;
         XDestroyImage(image);
         if (lit) return true;
     }
