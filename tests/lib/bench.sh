@@ -26,6 +26,12 @@ bench_build() {
   local type
   type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
   [ "$type" = Release ] || echo "$(basename "$0"): note: $build is a $type build, not Release" >&2
+  # The floor programs are built with the tests; ./run.sh's build leaves them out.
+  if [[ " $* " == *" bench_"* ]] && grep -q '^TOLVENAR_TESTS:BOOL=OFF' "$build/CMakeCache.txt"; then
+    echo "$(basename "$0"): $build has the tests turned off, and with them the floor programs:" \
+      "cmake -S $root -B $build -DTOLVENAR_TESTS=ON" >&2
+    exit 1
+  fi
   cmake --build "$build" -j2 --target "$@" >"$build/bench-build.log" 2>&1 ||
     { tail -n 20 "$build/bench-build.log" >&2; exit 1; }
 }
