@@ -4,8 +4,7 @@
 // UTF-8), UTF-8 with a byte-order mark, or UTF-16 with one, as Windows'
 // profile functions write it. It is read as UTF-8 and written back in its own
 // encoding, so every byte that was not changed comes back as it was, a lone
-// UTF-16 surrogate and an odd last byte included. Plus the line-level pieces
-// both stores read lines with.
+// UTF-16 surrogate and an odd last byte included.
 #pragma once
 
 #include <cstdint>
@@ -64,9 +63,3 @@ std::string EncodeText(const DecodedText& text);
 // a NUL stays a NUL, a lone surrogate becomes three bytes of its own.
 std::string TextFromUtf16(const char16_t* units, size_t n);
 std::u16string Utf16FromText(const std::string& text);
-
-// Blanks (space, tab) off both ends, and a carriage return off the end.
-std::string TrimLine(const std::string& s);
-// ASCII letters match without regard to case, as the profile functions do.
-bool SameName(const std::string& a, const char* b);
-std::string LowerAscii(std::string s);

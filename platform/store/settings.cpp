@@ -1,80 +1,120 @@
 // SPDX-License-Identifier: MIT
 #include "settings.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "ini_text.h"
+#include "ini.h"
+#include "store_file.h"
 #include "system.h"
 
 namespace {
 
+// ---- the table of settings ----------------------------------------------------------
+
+enum class Kind { Whole, Flag, Choice, Text };
+
+struct Setting {
+    const char* section;
+    const char* key;
+    Kind kind;
+    const char* what;  // how a message names it: "the volume is"
+    // Whole: the range, and the word that stands for 0 (or none);
+    // Flag: the words written for on and for off ("on|off");
+    // Choice: the words allowed, the first the default;
+    // Text: the length in characters.
+    int low = 0;
+    int high = 0;
+    const char* words = nullptr;
+    int Settings::*number = nullptr;  // Whole
+    bool Settings::*flag = nullptr;   // Flag
+    std::string Settings::*text = nullptr;  // Choice, Text
+    int byDefault = 0;                // Whole, Flag; a Choice's is its first word, a Text's ""
+    bool addedOnceChanged = false;    // not added to a file while at its default
+};
+
+constexpr Setting Whole(const char* section, const char* key, int Settings::*field, int byDefault, int low, int high,
+                        const char* what, const char* zeroWord = nullptr) {
+    Setting s{section, key, Kind::Whole, what, low, high, zeroWord};
+    s.number = field;
+    s.byDefault = byDefault;
+    return s;
+}
+
+constexpr Setting Flag(const char* section, const char* key, bool Settings::*field, bool byDefault, const char* words,
+                       const char* what) {
+    Setting s{section, key, Kind::Flag, what, 0, 0, words};
+    s.flag = field;
+    s.byDefault = byDefault;
+    return s;
+}
+
+// Written only once the player chose other than the first word.
+constexpr Setting Choice(const char* section, const char* key, std::string Settings::*field, const char* words,
+                         const char* what) {
+    Setting s{section, key, Kind::Choice, what, 0, 0, words};
+    s.text = field;
+    s.addedOnceChanged = true;
+    return s;
+}
+
+constexpr Setting Text(const char* section, const char* key, std::string Settings::*field, int low, int high,
+                       const char* what) {
+    Setting s{section, key, Kind::Text, what, low, high};
+    s.text = field;
+    return s;
+}
+
+// Adding a setting: one line here and its field in Settings. The order is
+// the order in which a new file lists them.
+constexpr Setting kTable[] = {
+    Whole("Window", "Scale", &Settings::scale, 0, 1, SETTINGS_MAX_SCALE, "the scale is", "auto"),
+    Whole("Window", "Width", &Settings::windowW, 0, 1, SETTINGS_MAX_WINDOW_SIDE, "the width is"),
+    Whole("Window", "Height", &Settings::windowH, 0, 1, SETTINGS_MAX_WINDOW_SIDE, "the height is"),
+    Flag("Window", "FullScreen", &Settings::fullScreen, false, "yes|no", "full screen is"),
+    Flag("Sound", "Music", &Settings::music, true, "on|off", "the music is"),
+    Flag("Sound", "Effects", &Settings::effects, true, "on|off", "the effects are"),
+    Whole("Sound", "Volume", &Settings::volume, VOLUME_STEPS, 0, VOLUME_STEPS, "the volume is"),
+    Choice("Player", "Language", &Settings::language, "ko|en", "the language is"),
+    Text("Player", "Name", &Settings::name, 1, 16, "the name is"),
+};
+constexpr int kCount = sizeof kTable / sizeof kTable[0];
+static_assert(kCount <= INI_MAX_KEYS);
+
+constexpr std::array<IniKey, kCount> kKeys = [] {
+    std::array<IniKey, kCount> keys{};
+    for (int k = 0; k < kCount; k++) keys[k] = {kTable[k].section, kTable[k].key};
+    return keys;
+}();
+constexpr IniLayout kLayout{kKeys.data(), kCount, SIZE_MAX, true, false,
+                            "# Tolvenar's settings. The game rewrites the values it knows when one of them\n"
+                            "# changes, and keeps every other line as it is.\n"};
+
 // More than any settings file needs; a larger one is not ours.
 constexpr size_t MAX_SETTINGS_BYTES = 64 * 1024;
 
-// ---- what a line is ---------------------------------------------------------------
+// ---- values -------------------------------------------------------------------------
 
-enum class Kind { Blank, Comment, Section, BadSection, Key, Other };
-
-struct LineInfo {
-    Kind kind = Kind::Blank;
-    std::string name;    // a section's or key's name, in lower case
-    std::string value;   // a key's value, trimmed
-    size_t valueAt = 0;  // where the value starts in the line
-};
-
-// One line, without its '\n'.
-LineInfo Classify(const std::string& line) {
-    LineInfo info;
-    const std::string t = TrimLine(line);
-    if (t.empty()) return info;
-    if (t[0] == '#' || t[0] == ';') {
-        info.kind = Kind::Comment;
-        return info;
+// The words of "a|b|c".
+std::vector<std::string> Words(const char* words) {
+    std::vector<std::string> out(1);
+    for (const char* c = words; *c != '\0'; c++) {
+        if (*c == '|') {
+            out.emplace_back();
+        } else {
+            out.back() += *c;
+        }
     }
-    if (t[0] == '[') {
-        const size_t close = t.find(']');
-        info.kind = close == std::string::npos ? Kind::BadSection : Kind::Section;
-        if (close != std::string::npos) info.name = LowerAscii(TrimLine(t.substr(1, close - 1)));
-        return info;
-    }
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-        info.kind = Kind::Other;
-        return info;
-    }
-    info.kind = Kind::Key;
-    info.name = LowerAscii(TrimLine(line.substr(0, eq)));
-    info.value = TrimLine(line.substr(eq + 1));
-    info.valueAt = eq + 1;
-    while (info.valueAt < line.size() && (line[info.valueAt] == ' ' || line[info.valueAt] == '\t')) info.valueAt++;
-    return info;
+    return out;
 }
 
-// ---- the keys we own ---------------------------------------------------------------
-
-constexpr const char* kSectionNames[] = {"Window", "Sound"};
-
-struct OwnedKey {
-    int section;  // into kSectionNames
-    const char* name;
-};
-enum Key { kScale, kWidth, kHeight, kFullScreen, kMusic, kEffects, kVolume, kKeyCount };
-constexpr OwnedKey kKeys[kKeyCount] = {{0, "Scale"}, {0, "Width"}, {0, "Height"}, {0, "FullScreen"},
-                                       {1, "Music"}, {1, "Effects"}, {1, "Volume"}};
-
-// -1 for a section that is not ours.
-int SectionIndex(const std::string& lowered) {
-    for (int i = 0; i < 2; i++) {
-        if (SameName(lowered, kSectionNames[i])) return i;
-    }
-    return -1;
-}
-
-int KeyIndex(int section, const std::string& lowered) {
-    for (int k = 0; k < kKeyCount; k++) {
-        if (kKeys[k].section == section && SameName(lowered, kKeys[k].name)) return k;
+int WordIndex(const char* words, const std::string& v) {
+    const std::vector<std::string> list = Words(words);
+    for (size_t i = 0; i < list.size(); i++) {
+        if (SameName(v, list[i].c_str())) return static_cast<int>(i);
     }
     return -1;
 }
@@ -92,55 +132,96 @@ bool Number(const std::string& v, int low, int high, int* out) {
     return true;
 }
 
-bool Flag(const std::string& v, bool* out) {
-    const std::string l = LowerAscii(v);
-    if (l == "on" || l == "yes" || l == "true" || l == "1") {
-        *out = true;
-        return true;
+// Characters, not bytes, and none that would not show.
+bool FitsText(const Setting& t, const std::string& v) {
+    int characters = 0;
+    for (unsigned char c : v) {
+        if (c < 0x20 || c == 0x7F) return false;
+        characters += (c & 0xC0) != 0x80;
     }
-    if (l == "off" || l == "no" || l == "false" || l == "0") {
-        *out = false;
-        return true;
-    }
-    return false;
+    return characters >= t.low && characters <= t.high;
 }
 
-// Sets one key; the reason when its value will not do, "" when it did.
-std::string Apply(Settings& s, int key, const std::string& v) {
-    switch (key) {
-    case kScale:
-        if (LowerAscii(v) == "auto") {
-            s.scale = 0;
+// What a bad value is told: "the volume is 0 to 10".
+std::string Allowed(const Setting& t) {
+    std::string said = std::string(t.what) + " ";
+    if (t.kind == Kind::Whole || t.kind == Kind::Text) {
+        if (t.words != nullptr) said += std::string(t.words) + " or ";
+        said += std::to_string(t.low) + " to " + std::to_string(t.high);
+        return t.kind == Kind::Text ? said + " characters" : said;
+    }
+    const std::vector<std::string> words = Words(t.words);
+    for (size_t i = 0; i < words.size(); i++) {
+        said += words[i] + (i + 2 < words.size() ? ", " : i + 2 == words.size() ? " or " : "");
+    }
+    return said;
+}
+
+// Sets one setting from its value as written; the reason when it will not do, "" when it did.
+std::string Apply(Settings& s, const Setting& t, const std::string& v) {
+    switch (t.kind) {
+    case Kind::Whole:
+        if (t.words != nullptr && SameName(v, t.words)) {
+            s.*t.number = 0;
             return "";
         }
-        return Number(v, 1, SETTINGS_MAX_SCALE, &s.scale) ? "" : "the scale is auto or 1 to " + std::to_string(SETTINGS_MAX_SCALE);
-    case kWidth:
-        return Number(v, 1, SETTINGS_MAX_WINDOW_SIDE, &s.windowW) ? "" : "the width is 1 to " + std::to_string(SETTINGS_MAX_WINDOW_SIDE);
-    case kHeight:
-        return Number(v, 1, SETTINGS_MAX_WINDOW_SIDE, &s.windowH) ? "" : "the height is 1 to " + std::to_string(SETTINGS_MAX_WINDOW_SIDE);
-    case kFullScreen: return Flag(v, &s.fullScreen) ? "" : "full screen is yes or no";
-    case kMusic: return Flag(v, &s.music) ? "" : "the music is on or off";
-    case kEffects: return Flag(v, &s.effects) ? "" : "the effects are on or off";
-    case kVolume:
-        return Number(v, 0, VOLUME_STEPS, &s.volume) ? "" : "the volume is 0 to " + std::to_string(VOLUME_STEPS);
+        return Number(v, t.low, t.high, &(s.*t.number)) ? "" : Allowed(t);
+    case Kind::Flag: {
+        const int on = WordIndex("on|yes|true|1", v);
+        const int off = WordIndex("off|no|false|0", v);
+        if (on < 0 && off < 0) return Allowed(t);
+        s.*t.flag = on >= 0;
+        return "";
+    }
+    case Kind::Choice: {
+        const int i = WordIndex(t.words, v);
+        if (i < 0) return Allowed(t);
+        s.*t.text = Words(t.words)[i];
+        return "";
+    }
+    case Kind::Text:
+        if (!FitsText(t, v)) return Allowed(t);
+        s.*t.text = v;
+        return "";
     }
     return "";
 }
 
-// The value written for a key; "" for one not written (no window size kept).
-std::string ValueText(const Settings& s, int key) {
-    const bool sized = s.windowW > 0 && s.windowH > 0;
-    switch (key) {
-    case kScale: return s.scale >= 1 ? std::to_string(s.scale) : "auto";
-    case kWidth: return sized ? std::to_string(s.windowW) : "";
-    case kHeight: return sized ? std::to_string(s.windowH) : "";
-    case kFullScreen: return s.fullScreen ? "yes" : "no";
-    case kMusic: return s.music ? "on" : "off";
-    case kEffects: return s.effects ? "on" : "off";
-    case kVolume: return std::to_string(s.volume);
+// The value written for a setting; "" for one not written (no window size
+// kept, no name), and for what could not be read back.
+std::string ValueText(const Setting& t, const Settings& s) {
+    switch (t.kind) {
+    case Kind::Whole: {
+        const int n = s.*t.number;
+        if (n == 0 && t.words != nullptr) return t.words;
+        return n >= t.low && n <= t.high ? std::to_string(n) : "";
+    }
+    case Kind::Flag: return Words(t.words)[s.*t.flag ? 0 : 1];
+    case Kind::Choice: return WordIndex(t.words, s.*t.text) >= 0 ? s.*t.text : "";
+    case Kind::Text: return FitsText(t, s.*t.text) ? s.*t.text : "";
     }
     return "";
 }
+
+// A window's size is a pair; half of one says nothing.
+bool HalfASize(const Settings& s) {
+    return (s.windowW > 0) != (s.windowH > 0);
+}
+
+// "[Window], [Sound] or [Player]".
+std::string OurSections() {
+    std::vector<std::string> names;
+    for (const Setting& t : kTable) {
+        if (names.empty() || names.back() != t.section) names.push_back(t.section);
+    }
+    std::string said;
+    for (size_t i = 0; i < names.size(); i++) {
+        said += "[" + names[i] + "]" + (i + 2 < names.size() ? ", " : i + 2 == names.size() ? " or " : "");
+    }
+    return said;
+}
+
+// ---- reading ------------------------------------------------------------------------
 
 // The line as it can be shown in one line of a message: printable ASCII.
 std::string Shown(const std::string& line) {
@@ -149,24 +230,12 @@ std::string Shown(const std::string& line) {
     return line.size() > 40 ? out + "..." : out;
 }
 
-// Calls `each(line, number)` for every line of `text`, without its '\n'.
-template <typename Each>
-void ForEachLine(const std::string& text, Each each) {
-    size_t start = 0;
-    for (int number = 1; start < text.size(); number++) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        each(text.substr(start, end - start), number);
-        start = end + 1;
-    }
-}
-
 struct Parsed {
     Settings settings;
     std::vector<std::string> problems;
     int untold = 0;           // bad lines beyond those told
     bool structured = true;   // every line blank, a comment, a section or a key
-    bool ourSection = false;  // [Window] or [Sound] is there
+    bool ourSection = false;  // one of our sections is there
 };
 
 Parsed Parse(const std::string& text) {
@@ -178,53 +247,37 @@ Parsed Parse(const std::string& text) {
             p.untold++;
         }
     };
-    int section = -1;
-    bool sawW = false, sawH = false;
-    ForEachLine(text, [&](const std::string& raw, int number) {
-        const LineInfo info = Classify(raw);
-        const std::string where = "line " + std::to_string(number) + " (\"" + Shown(TrimLine(raw)) + "\"): ";
-        switch (info.kind) {
-        case Kind::Blank:
-        case Kind::Comment: break;
-        case Kind::Section:
-            section = SectionIndex(info.name);
-            p.ourSection |= section >= 0;
-            break;
-        case Kind::BadSection:
+    TextSource src;
+    src.memory = &text;
+    src.started = true;  // UTF-8 already
+    ScanIni(src, kLayout, [&](const IniEntry& e) {
+        const std::string where = "line " + std::to_string(e.number) + " (\"" + Shown(TrimLine(e.text)) + "\"): ";
+        switch (e.line.kind) {
+        case IniKind::Blank:
+        case IniKind::Comment: break;
+        case IniKind::Section: p.ourSection |= e.section >= 0; break;
+        case IniKind::OpenSection:
             note(where + "a section without its ], passed over up to the next section");
             p.structured = false;
-            section = -1;
             break;
-        case Kind::Other:
+        case IniKind::Other:
             note(where + "not a setting (key=value), passed over");
             p.structured = false;
             break;
-        case Kind::Key: {
-            const int key = section >= 0 ? KeyIndex(section, info.name) : -1;
-            if (key < 0) break;
-            const std::string why = Apply(p.settings, key, info.value);
-            if (!why.empty()) {
-                note(where + why + ", passed over");
-            } else {
-                sawW |= key == kWidth;
-                sawH |= key == kHeight;
-            }
+        case IniKind::Key: {
+            if (e.key < 0) break;
+            const std::string why = Apply(p.settings, kTable[e.key], e.line.value);
+            if (!why.empty()) note(where + why + ", passed over");
             break;
         }
         }
     });
-    // A size is a pair; half of one says nothing.
-    if (sawW != sawH) note("a window width without its height, or a height without its width: neither is used");
-    if (sawW != sawH || !sawW) p.settings.windowW = p.settings.windowH = 0;
+    if (HalfASize(p.settings)) {
+        note("a window width without its height, or a height without its width: neither is used");
+        p.settings.windowW = p.settings.windowH = 0;
+    }
     if (p.untold > 0) p.problems.push_back("and " + std::to_string(p.untold) + " more, passed over too");
     return p;
-}
-
-// The first line's ending, or nullptr when no line has one.
-const char* EndingOf(const std::string& text) {
-    const size_t nl = text.find('\n');
-    if (nl == std::string::npos) return nullptr;
-    return nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
 }
 
 enum class Got { Text, Missing, Failed };
@@ -252,6 +305,17 @@ Got ReadBytes(const std::string& path, std::string* bytes, std::string* error) {
 
 }  // namespace
 
+Settings::Settings() {
+    for (const Setting& t : kTable) {
+        switch (t.kind) {
+        case Kind::Whole: this->*t.number = t.byDefault; break;
+        case Kind::Flag: this->*t.flag = t.byDefault != 0; break;
+        case Kind::Choice: this->*t.text = Words(t.words)[0]; break;
+        case Kind::Text: break;
+        }
+    }
+}
+
 Settings ParseSettings(const std::string& text, std::vector<std::string>* problems) {
     Parsed p = Parse(text);
     if (problems != nullptr) *problems = std::move(p.problems);
@@ -265,103 +329,30 @@ bool IsSettingsText(const std::string& text) {
 }
 
 std::string SettingsTextWith(const std::string& text, const Settings& s, const char* newLine) {
-    const char* ending = EndingOf(text);
-    const std::string nl = ending != nullptr ? ending : newLine;
-
-    // Where each of our sections first appears, and which of our keys are there.
-    bool present[kKeyCount] = {};
-    int insertAfter[2] = {-1, -1};  // the first occurrence's last key, or its header
-    bool inFirst[2] = {false, false};
-    int section = -1;
-    int index = 0;
-    ForEachLine(text, [&](const std::string& raw, int) {
-        const LineInfo info = Classify(raw);
-        if (info.kind == Kind::Section || info.kind == Kind::BadSection) {
-            section = info.kind == Kind::Section ? SectionIndex(info.name) : -1;
-            inFirst[0] = inFirst[1] = false;
-            if (section >= 0 && insertAfter[section] < 0) {
-                inFirst[section] = true;
-                insertAfter[section] = index;
-            }
-        } else if (info.kind == Kind::Key && section >= 0) {
-            const int key = KeyIndex(section, info.name);
-            if (key >= 0) present[key] = true;
-            if (inFirst[section]) insertAfter[section] = index;
-        }
-        index++;
-    });
-
-    std::string values[kKeyCount];
-    for (int k = 0; k < kKeyCount; k++) values[k] = ValueText(s, k);
-    auto missingKeys = [&](int sec) {
-        std::string out;
-        for (int k = 0; k < kKeyCount; k++) {
-            if (kKeys[k].section == sec && !present[k] && !values[k].empty()) {
-                out += std::string(kKeys[k].name) + "=" + values[k] + nl;
-            }
-        }
-        return out;
+    Settings kept = s;
+    if (HalfASize(kept)) kept.windowW = kept.windowH = 0;
+    const Settings defaults;
+    std::string values[kCount];
+    std::string added[kCount];
+    for (int k = 0; k < kCount; k++) {
+        values[k] = ValueText(kTable[k], kept);
+        const bool quiet = kTable[k].addedOnceChanged && values[k] == ValueText(kTable[k], defaults);
+        if (!quiet) added[k] = values[k];
+    }
+    auto change = [&](const IniEntry& e) -> IniChange {
+        const Setting& t = kTable[e.key];
+        if (values[e.key].empty()) return {IniChange::Drop, ""};  // a size no longer kept
+        // A value that already says the same stays as written ("true" for "on").
+        Settings probe = kept;
+        if (Apply(probe, t, e.line.value).empty() && ValueText(t, probe) == values[e.key]) return {};
+        return {IniChange::Replace, WithValue(e, values[e.key])};
     };
-    std::string out;
-    auto endLine = [&]() {
-        if (!out.empty() && out.back() != '\n') out += nl;
-    };
-    if (text.empty()) {
-        out = "# Tolvenar's settings. The game rewrites the values it knows when one of them" + nl +
-              "# changes, and keeps every other line as it is." + nl;
-    }
-
-    section = -1;
-    index = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string raw = text.substr(start, end - start);
-        const bool ended = raw.back() == '\n';
-        const std::string line = ended ? raw.substr(0, raw.size() - 1) : raw;
-        start = end;
-        const LineInfo info = Classify(line);
-        if (info.kind == Kind::Section || info.kind == Kind::BadSection) {
-            section = info.kind == Kind::Section ? SectionIndex(info.name) : -1;
-        }
-        const int key = info.kind == Kind::Key && section >= 0 ? KeyIndex(section, info.name) : -1;
-        if (key < 0) {
-            out += raw;
-        } else if (!values[key].empty()) {
-            // A value that already says the same stays as written ("true" for "on").
-            Settings probe = s;
-            if (Apply(probe, key, info.value).empty() && ValueText(probe, key) == values[key]) {
-                out += raw;
-            } else {
-                const bool cr = !line.empty() && line.back() == '\r';
-                out += line.substr(0, info.valueAt) + values[key] + (cr ? "\r" : "") + (ended ? "\n" : "");
-            }
-        }  // else: a size no longer kept, so the line goes
-        for (int sec = 0; sec < 2; sec++) {
-            if (insertAfter[sec] != index) continue;
-            const std::string add = missingKeys(sec);
-            if (add.empty()) continue;
-            endLine();
-            out += add;
-        }
-        index++;
-    }
-    for (int sec = 0; sec < 2; sec++) {
-        if (insertAfter[sec] >= 0) continue;
-        const std::string add = missingKeys(sec);
-        if (add.empty()) continue;
-        endLine();
-        out += '[';
-        out += kSectionNames[sec];
-        out += ']' + nl + add;
-    }
-    return out;
+    return RewriteIniText(text, true, kLayout, change, added, newLine);
 }
 
 Settings ReadSettingsFile(const std::string& dir, std::vector<std::string>* problems) {
     std::vector<std::string> told;
-    const std::string path = dir + PathSeparator() + SETTINGS_FILE_NAME;
+    const std::string path = StorePath(dir, SETTINGS_FILE_NAME);
     std::string bytes, error;
     Settings s;
     switch (ReadBytes(path, &bytes, &error)) {
@@ -377,62 +368,47 @@ Settings ReadSettingsFile(const std::string& dir, std::vector<std::string>* prob
 }
 
 bool WriteSettingsFile(const std::string& dir, const Settings& settings, std::string* error, bool* busy) {
+    bool wasBusy = false;
     if (busy != nullptr) *busy = false;
     if (!MakeFolders(dir, error)) return false;
-    const std::string path = dir + PathSeparator() + SETTINGS_FILE_NAME;
+    const std::string path = StorePath(dir, SETTINGS_FILE_NAME);
 
     // A link is written through only into a settings file: a link that leads
     // elsewhere (a planted one, a slip of the hand) must not cost that file
     // its contents. Asked before the lock, which is made beside the target.
-    std::string target;
-    if (!FileBehind(path, &target, error)) return false;
-    const bool linked = target != path;
+    std::string behind;
+    if (!FileBehind(path, &behind, error)) return false;
+    const bool linked = behind != path;
     auto notOurs = [&](const std::string& bytes) {
         const std::string text = DecodeText(bytes).text;
         if (IsSettingsText(text)) return false;
         std::vector<std::string> problems;
         ParseSettings(text, &problems);
-        std::string why = problems.empty() ? "no [Window] or [Sound] section" : problems[0];
-        const size_t passed = why.rfind(", passed over");
-        if (passed != std::string::npos) why.erase(passed);
-        *error = path + " leads to " + target + ", which is not a settings file (" + why + "), so it is left as it is";
+        std::string why = "no " + OurSections() + " section";
+        if (!problems.empty()) why = problems[0].substr(0, problems[0].rfind(", passed over"));
+        *error = path + " leads to " + behind + ", which is not a settings file (" + why + "), so it is left as it is";
         return true;
     };
     if (linked) {
         std::string bytes;
-        const Got got = ReadBytes(target, &bytes, error);
+        const Got got = ReadBytes(behind, &bytes, error);
         if (got == Got::Failed || (got == Got::Text && notOurs(bytes))) return false;
     }
-
-    StoreLock lock;
-    if (!LockStore(path, SETTINGS_LOCK_WAIT_MS, &lock, error)) {
-        if (busy != nullptr) *busy = lock.busy;
-        return false;
-    }
-    Replacement r;
-    if (!BeginReplacement(path, &r, error)) {
-        UnlockStore(&lock);
-        return false;
-    }
-    // What is there now, read under the lock: another game may have saved.
-    std::string bytes;
-    const Got got = ReadBytes(r.target, &bytes, error);
-    bool ok = got != Got::Failed && !(linked && got == Got::Text && notOurs(bytes));
-    if (ok) {
+    auto write = [&](const std::string& target, FILE* out, std::string* why) {
+        // What is there now, read under the lock: another game may have saved.
+        std::string bytes;
+        const Got got = ReadBytes(target, &bytes, why);
+        if (got == Got::Failed || (linked && got == Got::Text && notOurs(bytes))) return false;
         DecodedText d = DecodeText(bytes);
         d.text = SettingsTextWith(d.text, settings, NativeLineEnding());
-        const std::string out = EncodeText(d);
-        if (std::fwrite(out.data(), 1, out.size(), r.file) != out.size()) {
-            *error = "cannot write " + r.target + ": " + std::strerror(errno);
-            ok = false;
+        const std::string text = EncodeText(d);
+        if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+            *why = "cannot write " + target + ": " + std::strerror(errno);
+            return false;
         }
-    }
-    if (!ok) {
-        AbandonReplacement(&r);
-        UnlockStore(&lock);
-        return false;
-    }
-    ok = CommitReplacement(&r, error);
-    UnlockStore(&lock);
+        return true;
+    };
+    const bool ok = ReplaceStoreFile(path, SETTINGS_LOCK_WAIT_MS, &wasBusy, error, write);
+    if (busy != nullptr) *busy = wasBusy;
     return ok;
 }
