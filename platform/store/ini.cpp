@@ -181,7 +181,8 @@ IniPlan PlanIni(TextSource& src, const IniLayout& layout, const std::function<In
     plan.failed = !Scan(src, layout, &survey, [&](const IniEntry& e) {
         if (e.key < 0) return;
         IniChange c = change(e);
-        if (c.what != IniChange::Keep) plan.edits.push_back({e.number - 1, c.what == IniChange::Drop, std::move(c.line)});
+        if (c.what == IniChange::Keep) return;
+        plan.edits.push_back({e.number - 1, c.what == IniChange::Drop, std::move(c.line)});
     });
     plan.encoding = src.encoding;
     const std::string nl = survey.ending != nullptr ? survey.ending : newLine;

@@ -151,7 +151,8 @@ SaveResult WriteScoreFile(const std::string& dir, int value) {
         }
         return ok;
     };
-    result.ok = ReplaceStoreFile(StorePath(dir, SCORE_FILE_NAME), SCORE_LOCK_WAIT_MS, &result.busy, &result.error, write);
+    const std::string path = StorePath(dir, SCORE_FILE_NAME);
+    result.ok = ReplaceStoreFile(path, SCORE_LOCK_WAIT_MS, &result.busy, &result.error, write);
     if (result.ok) result.written = best;
     return result;
 }
