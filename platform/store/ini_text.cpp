@@ -128,6 +128,16 @@ bool NextChunk(TextSource& s, std::string& out) {
     return true;
 }
 
+void RestartText(TextSource& s) {
+    if (s.file != nullptr) std::rewind(s.file);
+    s.memoryAt = 0;
+    // Text without a byte-order mark (or taken as UTF-8 from the start) is not looked at again.
+    s.started = s.encoding == TextEncoding::Bytes;
+    s.carry = -1;
+    s.pendingHigh = 0;
+    s.stray = -1;
+}
+
 void PutRaw(TextSink& sink, const void* data, size_t n) {
     if (sink.file == nullptr) {
         sink.memory->append(static_cast<const char*>(data), n);

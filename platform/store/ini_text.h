@@ -18,7 +18,7 @@ struct TextSource {
     FILE* file = nullptr;                 // the file, or
     const std::string* memory = nullptr;  // text already in memory
     size_t memoryAt = 0;
-    bool started = false;
+    bool started = false;  // the byte-order mark looked for (set it for text already UTF-8)
     bool failed = false;
     int error = 0;  // errno of a failed read
     TextEncoding encoding = TextEncoding::Bytes;
@@ -30,6 +30,8 @@ struct TextSource {
 // The next piece of the text, as UTF-8, whole characters only; false at the
 // end. The encoding is known after the first call.
 bool NextChunk(TextSource& source, std::string& out);
+// Back to the start of the text, for a second pass over it.
+void RestartText(TextSource& source);
 
 // Text written back in an encoding, to a file or to memory.
 struct TextSink {

@@ -16,7 +16,7 @@ namespace {
 // opens no section, and a missing key goes right under its section's header.
 // A longer line still opens a section (the name is then too long to be ours).
 constexpr IniKey kScoreKey[] = {{"HighScore", "Score"}};
-constexpr IniLayout kLayout{kScoreKey, 1, 4096, false, true, nullptr};
+constexpr IniLayout kLayout{kScoreKey, 1, 4096, false, true};
 
 // Leading blanks, an optional sign, then digits up to the first other
 // character; no digits reads as 0. Values beyond 32 bits are clamped.
@@ -124,28 +124,20 @@ SaveResult WriteScoreFile(const std::string& dir, int value) {
     if (!MakeFolders(dir, &result.error)) return result;
     int best = value;
     const Keeping keeping{value, &best};
-    // In a stream, read twice: a file of any size takes the same memory.
     auto write = [&](const std::string& target, FILE* file, std::string* error) {
         // Replacing a file we cannot read could throw away what it holds.
         bool missing = false;
         FILE* in = OpenForReading(target, &missing, error);
         if (in == nullptr && !missing) return false;
-        const std::string empty;
-        TextSource first;
-        first.file = in;
-        first.memory = &empty;
-        const IniPlan plan = PlanIni(first, kLayout, keeping, keeping.added, NativeLineEnding());
-        TextSource second;
-        second.file = in;
-        second.memory = &empty;
+        TextSource src;  // no file: an empty text
+        src.file = in;
         TextSink sink;
         sink.file = file;
-        if (in != nullptr) std::rewind(in);
-        const bool ok = !plan.failed && WriteIni(second, plan, sink);
+        const bool ok = RewriteIni(src, sink, kLayout, keeping, keeping.added, NativeLineEnding());
         if (in != nullptr) std::fclose(in);
         // The system's own words: a full disk, a file-size limit, a bad sector.
-        if (first.failed || second.failed) {
-            *error = "cannot read " + target + ": " + std::strerror(first.failed ? first.error : second.error);
+        if (src.failed) {
+            *error = "cannot read " + target + ": " + std::strerror(src.error);
         } else if (!ok) {
             *error = "cannot write " + target + ": " + std::strerror(sink.error);
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <variant>
 
 #include "ini.h"
 #include "store_file.h"
@@ -15,71 +16,38 @@ namespace {
 
 // ---- the table of settings ----------------------------------------------------------
 
-enum class Kind { Whole, Flag, Choice, Text };
+// Where a setting lives in Settings, which tells its kind too: a whole
+// number, a flag, or text.
+using Field = std::variant<int Settings::*, bool Settings::*, std::string Settings::*>;
+using Words = std::array<const char*, 4>;  // up to the first nullptr
 
 struct Setting {
     const char* section;
     const char* key;
-    Kind kind;
+    Field field;
     const char* what;  // how a message names it: "the volume is"
-    // Whole: the range, and the word that stands for 0 (or none);
-    // Flag: the words written for on and for off ("on|off");
-    // Choice: the words allowed, the first the default;
-    // Text: the length in characters.
-    int low = 0;
-    int high = 0;
-    const char* words = nullptr;
-    int Settings::*number = nullptr;  // Whole
-    bool Settings::*flag = nullptr;   // Flag
-    std::string Settings::*text = nullptr;  // Choice, Text
-    int byDefault = 0;                // Whole, Flag; a Choice's is its first word, a Text's ""
-    bool addedOnceChanged = false;    // not added to a file while at its default
+    // A number: its range, and the word that stands for 0, if any. A flag:
+    // the words written for on and for off. Text: the words allowed, the
+    // first the default (added to a file only once another is chosen); or,
+    // without words, its length in characters.
+    int low;
+    int high;
+    Words words;
+    int byDefault;  // a number's or a flag's
 };
 
-constexpr Setting Whole(const char* section, const char* key, int Settings::*field, int byDefault, int low, int high,
-                        const char* what, const char* zeroWord = nullptr) {
-    Setting s{section, key, Kind::Whole, what, low, high, zeroWord};
-    s.number = field;
-    s.byDefault = byDefault;
-    return s;
-}
-
-constexpr Setting Flag(const char* section, const char* key, bool Settings::*field, bool byDefault, const char* words,
-                       const char* what) {
-    Setting s{section, key, Kind::Flag, what, 0, 0, words};
-    s.flag = field;
-    s.byDefault = byDefault;
-    return s;
-}
-
-// Written only once the player chose other than the first word.
-constexpr Setting Choice(const char* section, const char* key, std::string Settings::*field, const char* words,
-                         const char* what) {
-    Setting s{section, key, Kind::Choice, what, 0, 0, words};
-    s.text = field;
-    s.addedOnceChanged = true;
-    return s;
-}
-
-constexpr Setting Text(const char* section, const char* key, std::string Settings::*field, int low, int high,
-                       const char* what) {
-    Setting s{section, key, Kind::Text, what, low, high};
-    s.text = field;
-    return s;
-}
-
-// Adding a setting: one line here and its field in Settings. The order is
-// the order in which a new file lists them.
+// Adding a setting is a line here and its field in Settings. A new file
+// lists them in this order.
 constexpr Setting kTable[] = {
-    Whole("Window", "Scale", &Settings::scale, 0, 1, SETTINGS_MAX_SCALE, "the scale is", "auto"),
-    Whole("Window", "Width", &Settings::windowW, 0, 1, SETTINGS_MAX_WINDOW_SIDE, "the width is"),
-    Whole("Window", "Height", &Settings::windowH, 0, 1, SETTINGS_MAX_WINDOW_SIDE, "the height is"),
-    Flag("Window", "FullScreen", &Settings::fullScreen, false, "yes|no", "full screen is"),
-    Flag("Sound", "Music", &Settings::music, true, "on|off", "the music is"),
-    Flag("Sound", "Effects", &Settings::effects, true, "on|off", "the effects are"),
-    Whole("Sound", "Volume", &Settings::volume, VOLUME_STEPS, 0, VOLUME_STEPS, "the volume is"),
-    Choice("Player", "Language", &Settings::language, "ko|en", "the language is"),
-    Text("Player", "Name", &Settings::name, 1, 16, "the name is"),
+    {"Window", "Scale", &Settings::scale, "the scale is", 1, SETTINGS_MAX_SCALE, {"auto"}, 0},
+    {"Window", "Width", &Settings::windowW, "the width is", 1, SETTINGS_MAX_WINDOW_SIDE, {}, 0},
+    {"Window", "Height", &Settings::windowH, "the height is", 1, SETTINGS_MAX_WINDOW_SIDE, {}, 0},
+    {"Window", "FullScreen", &Settings::fullScreen, "full screen is", 0, 0, {"yes", "no"}, false},
+    {"Sound", "Music", &Settings::music, "the music is", 0, 0, {"on", "off"}, true},
+    {"Sound", "Effects", &Settings::effects, "the effects are", 0, 0, {"on", "off"}, true},
+    {"Sound", "Volume", &Settings::volume, "the volume is", 0, VOLUME_STEPS, {}, VOLUME_STEPS},
+    {"Player", "Language", &Settings::language, "the language is", 0, 0, {"ko", "en"}, 0},
+    {"Player", "Name", &Settings::name, "the name is", 1, 16, {}, 0},
 };
 constexpr int kCount = sizeof kTable / sizeof kTable[0];
 static_assert(kCount <= INI_MAX_KEYS);
@@ -89,34 +57,39 @@ constexpr std::array<IniKey, kCount> kKeys = [] {
     for (int k = 0; k < kCount; k++) keys[k] = {kTable[k].section, kTable[k].key};
     return keys;
 }();
-constexpr IniLayout kLayout{kKeys.data(), kCount, SIZE_MAX, true, false,
-                            "# Tolvenar's settings. The game rewrites the values it knows when one of them\n"
-                            "# changes, and keeps every other line as it is.\n"};
+constexpr IniLayout kLayout{kKeys.data(), kCount, SIZE_MAX, true, false};
+
+// Any flag reads from these.
+constexpr Words kOn = {"on", "yes", "true", "1"};
+constexpr Words kOff = {"off", "no", "false", "0"};
 
 // More than any settings file needs; a larger one is not ours.
 constexpr size_t MAX_SETTINGS_BYTES = 64 * 1024;
 
 // ---- values -------------------------------------------------------------------------
 
-// The words of "a|b|c".
-std::vector<std::string> Words(const char* words) {
-    std::vector<std::string> out(1);
-    for (const char* c = words; *c != '\0'; c++) {
-        if (*c == '|') {
-            out.emplace_back();
-        } else {
-            out.back() += *c;
-        }
-    }
-    return out;
+enum class Kind { Number, Flag, Choice, Text };
+
+Kind KindOf(const Setting& t) {
+    if (t.field.index() == 0) return Kind::Number;
+    if (t.field.index() == 1) return Kind::Flag;
+    return t.words[0] != nullptr ? Kind::Choice : Kind::Text;
 }
 
-int WordIndex(const char* words, const std::string& v) {
-    const std::vector<std::string> list = Words(words);
-    for (size_t i = 0; i < list.size(); i++) {
-        if (SameName(v, list[i].c_str())) return static_cast<int>(i);
+int WordIndex(const Words& words, const std::string& v) {
+    for (int i = 0; i < static_cast<int>(words.size()) && words[i] != nullptr; i++) {
+        if (SameName(v, words[i])) return i;
     }
     return -1;
+}
+
+// "a, b or c".
+std::string OneOf(const std::vector<std::string>& items) {
+    std::string said;
+    for (size_t i = 0; i < items.size(); i++) {
+        said += items[i] + (i + 2 < items.size() ? ", " : i + 2 == items.size() ? " or " : "");
+    }
+    return said;
 }
 
 // A whole number within [low, high], nothing else on the line.
@@ -144,81 +117,78 @@ bool FitsText(const Setting& t, const std::string& v) {
 
 // What a bad value is told: "the volume is 0 to 10".
 std::string Allowed(const Setting& t) {
-    std::string said = std::string(t.what) + " ";
-    if (t.kind == Kind::Whole || t.kind == Kind::Text) {
-        if (t.words != nullptr) said += std::string(t.words) + " or ";
-        said += std::to_string(t.low) + " to " + std::to_string(t.high);
-        return t.kind == Kind::Text ? said + " characters" : said;
+    std::vector<std::string> words;
+    for (const char* w : t.words) {
+        if (w != nullptr) words.push_back(w);
     }
-    const std::vector<std::string> words = Words(t.words);
-    for (size_t i = 0; i < words.size(); i++) {
-        said += words[i] + (i + 2 < words.size() ? ", " : i + 2 == words.size() ? " or " : "");
+    const std::string range = std::to_string(t.low) + " to " + std::to_string(t.high);
+    switch (KindOf(t)) {
+    case Kind::Number: words.push_back(range); break;
+    case Kind::Text: words.push_back(range + " characters"); break;
+    default: break;
     }
-    return said;
+    return std::string(t.what) + " " + OneOf(words);
 }
 
-// Sets one setting from its value as written; the reason when it will not do, "" when it did.
+// Sets one setting from its value as written; the reason when it will not
+// do, "" when it did.
 std::string Apply(Settings& s, const Setting& t, const std::string& v) {
-    switch (t.kind) {
-    case Kind::Whole:
-        if (t.words != nullptr && SameName(v, t.words)) {
-            s.*t.number = 0;
+    const int word = WordIndex(t.words, v);
+    switch (KindOf(t)) {
+    case Kind::Number:
+        if (word == 0) {
+            s.*std::get<0>(t.field) = 0;
             return "";
         }
-        return Number(v, t.low, t.high, &(s.*t.number)) ? "" : Allowed(t);
-    case Kind::Flag: {
-        const int on = WordIndex("on|yes|true|1", v);
-        const int off = WordIndex("off|no|false|0", v);
-        if (on < 0 && off < 0) return Allowed(t);
-        s.*t.flag = on >= 0;
+        return Number(v, t.low, t.high, &(s.*std::get<0>(t.field))) ? "" : Allowed(t);
+    case Kind::Flag:
+        if (WordIndex(kOn, v) < 0 && WordIndex(kOff, v) < 0) return Allowed(t);
+        s.*std::get<1>(t.field) = WordIndex(kOn, v) >= 0;
         return "";
-    }
-    case Kind::Choice: {
-        const int i = WordIndex(t.words, v);
-        if (i < 0) return Allowed(t);
-        s.*t.text = Words(t.words)[i];
+    case Kind::Choice:
+        if (word < 0) return Allowed(t);
+        s.*std::get<2>(t.field) = t.words[word];
         return "";
-    }
     case Kind::Text:
         if (!FitsText(t, v)) return Allowed(t);
-        s.*t.text = v;
+        s.*std::get<2>(t.field) = v;
         return "";
     }
     return "";
 }
 
 // The value written for a setting; "" for one not written (no window size
-// kept, no name), and for what could not be read back.
+// kept, no name), and for anything that would not read back.
 std::string ValueText(const Setting& t, const Settings& s) {
-    switch (t.kind) {
-    case Kind::Whole: {
-        const int n = s.*t.number;
-        if (n == 0 && t.words != nullptr) return t.words;
+    switch (KindOf(t)) {
+    case Kind::Number: {
+        const int n = s.*std::get<0>(t.field);
+        if (n == 0 && t.words[0] != nullptr) return t.words[0];
         return n >= t.low && n <= t.high ? std::to_string(n) : "";
     }
-    case Kind::Flag: return Words(t.words)[s.*t.flag ? 0 : 1];
-    case Kind::Choice: return WordIndex(t.words, s.*t.text) >= 0 ? s.*t.text : "";
-    case Kind::Text: return FitsText(t, s.*t.text) ? s.*t.text : "";
+    case Kind::Flag: return t.words[s.*std::get<1>(t.field) ? 0 : 1];
+    case Kind::Choice: {
+        const int word = WordIndex(t.words, s.*std::get<2>(t.field));
+        return word >= 0 ? t.words[word] : "";
+    }
+    case Kind::Text: return FitsText(t, s.*std::get<2>(t.field)) ? s.*std::get<2>(t.field) : "";
     }
     return "";
-}
-
-// A window's size is a pair; half of one says nothing.
-bool HalfASize(const Settings& s) {
-    return (s.windowW > 0) != (s.windowH > 0);
 }
 
 // "[Window], [Sound] or [Player]".
 std::string OurSections() {
     std::vector<std::string> names;
     for (const Setting& t : kTable) {
-        if (names.empty() || names.back() != t.section) names.push_back(t.section);
+        const std::string name = std::string(1, '[') + t.section + "]";
+        if (names.empty() || names.back() != name) names.push_back(name);
     }
-    std::string said;
-    for (size_t i = 0; i < names.size(); i++) {
-        said += "[" + names[i] + "]" + (i + 2 < names.size() ? ", " : i + 2 == names.size() ? " or " : "");
-    }
-    return said;
+    return OneOf(names);
+}
+
+// A window's size is a pair; half of one says nothing.
+bool HalfASize(const Settings& s) {
+    return (s.windowW > 0) != (s.windowH > 0);
 }
 
 // ---- reading ------------------------------------------------------------------------
@@ -307,10 +277,10 @@ Got ReadBytes(const std::string& path, std::string* bytes, std::string* error) {
 
 Settings::Settings() {
     for (const Setting& t : kTable) {
-        switch (t.kind) {
-        case Kind::Whole: this->*t.number = t.byDefault; break;
-        case Kind::Flag: this->*t.flag = t.byDefault != 0; break;
-        case Kind::Choice: this->*t.text = Words(t.words)[0]; break;
+        switch (KindOf(t)) {
+        case Kind::Number: this->*std::get<0>(t.field) = t.byDefault; break;
+        case Kind::Flag: this->*std::get<1>(t.field) = t.byDefault != 0; break;
+        case Kind::Choice: this->*std::get<2>(t.field) = t.words[0]; break;
         case Kind::Text: break;
         }
     }
@@ -331,12 +301,11 @@ bool IsSettingsText(const std::string& text) {
 std::string SettingsTextWith(const std::string& text, const Settings& s, const char* newLine) {
     Settings kept = s;
     if (HalfASize(kept)) kept.windowW = kept.windowH = 0;
-    const Settings defaults;
     std::string values[kCount];
     std::string added[kCount];
     for (int k = 0; k < kCount; k++) {
         values[k] = ValueText(kTable[k], kept);
-        const bool quiet = kTable[k].addedOnceChanged && values[k] == ValueText(kTable[k], defaults);
+        const bool quiet = KindOf(kTable[k]) == Kind::Choice && values[k] == kTable[k].words[0];
         if (!quiet) added[k] = values[k];
     }
     auto change = [&](const IniEntry& e) -> IniChange {
@@ -347,7 +316,10 @@ std::string SettingsTextWith(const std::string& text, const Settings& s, const c
         if (Apply(probe, t, e.line.value).empty() && ValueText(t, probe) == values[e.key]) return {};
         return {IniChange::Replace, WithValue(e, values[e.key])};
     };
-    return RewriteIniText(text, true, kLayout, change, added, newLine);
+    const std::string out = RewriteIniText(text, true, kLayout, change, added, newLine);
+    if (!text.empty()) return out;
+    return std::string("# Tolvenar's settings. The game rewrites the values it knows when one of them") + newLine +
+           "# changes, and keeps every other line as it is." + newLine + out;
 }
 
 Settings ReadSettingsFile(const std::string& dir, std::vector<std::string>* problems) {
