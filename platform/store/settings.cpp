@@ -29,7 +29,7 @@ struct Setting {
     // A number: its range, and the word that stands for 0, if any. A flag:
     // the words written for on and for off. Text: the words allowed, the
     // first the default (added to a file only once another is chosen); or,
-    // without words, its length in characters.
+    // without words, its length in characters (none by default).
     int low;
     int high;
     Words words;
