@@ -98,7 +98,7 @@ bool Scan(TextSource& src, const IniLayout& layout, Survey* survey, const IniEac
 }
 
 // What the second pass changes: lines edited, lines added after others, and
-// sections added at the end, all in the order of the text.
+// what comes before and after the text, all in the order of the text.
 struct Plan {
     struct Edit {
         int64_t line;
@@ -107,6 +107,7 @@ struct Plan {
     };
     std::vector<Edit> edits;
     std::vector<std::pair<int64_t, std::string>> inserts;
+    std::string start;
     std::string end;
     std::string nl;  // what new lines end with
 };
@@ -123,6 +124,7 @@ void Write(TextSource& src, const Plan& plan, TextSink& sink) {
         if (!ended) put(plan.nl.data(), plan.nl.size());
         put(lines.data(), lines.size());
     };
+    putLines(plan.start);
     size_t edit = 0;
     size_t insert = 0;
     int64_t line = 0;
@@ -215,6 +217,9 @@ bool RewriteIni(TextSource& src, TextSink& sink, const IniLayout& layout, const 
         }
     }
     std::sort(plan.inserts.begin(), plan.inserts.end());
+    for (const char* c = layout.freshHeader; survey.lines == 0 && c != nullptr && *c != '\0'; c++) {
+        plan.start += *c == '\n' ? plan.nl : std::string(1, *c);
+    }
     RestartText(src);
     sink.encoding = src.encoding;
     StartSink(sink);

@@ -47,6 +47,8 @@ struct IniLayout {
     // A missing key goes right under its section's first header; else after
     // the last key of that section's first appearance.
     bool newKeysFirst;
+    // What a new (empty) text starts with: lines ending in '\n', or nullptr.
+    const char* freshHeader;
 };
 
 // A line as a scan hands it on.

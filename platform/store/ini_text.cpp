@@ -176,40 +176,11 @@ void Put(TextSink& sink, const char* text, size_t n) {
     PutRaw(sink, out.data(), out.size());
 }
 
-void Put(TextSink& sink, const std::string& text) {
-    Put(sink, text.data(), text.size());
-}
-
 void EndSink(TextSink& sink, const TextSource& source) {
     if (source.stray >= 0) {
         const unsigned char b = static_cast<unsigned char>(source.stray);
         PutRaw(sink, &b, 1);
     }
-}
-
-DecodedText DecodeText(const std::string& bytes) {
-    DecodedText d;
-    TextSource src;
-    src.memory = &bytes;
-    std::string chunk;
-    while (NextChunk(src, chunk)) d.text += chunk;
-    d.encoding = src.encoding;
-    d.stray = src.stray;
-    return d;
-}
-
-std::string EncodeText(const DecodedText& d) {
-    std::string out;
-    TextSink sink;
-    sink.memory = &out;
-    sink.encoding = d.encoding;
-    StartSink(sink);
-    Put(sink, d.text);
-    if (d.stray >= 0) {
-        const unsigned char b = static_cast<unsigned char>(d.stray);
-        PutRaw(sink, &b, 1);
-    }
-    return out;
 }
 
 std::string TextFromUtf16(const char16_t* units, size_t n) {

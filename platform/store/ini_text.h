@@ -46,20 +46,10 @@ struct TextSink {
 void StartSink(TextSink& sink);
 // `text` is UTF-8 made of whole characters (from NextChunk, or ASCII).
 void Put(TextSink& sink, const char* text, size_t n);
-void Put(TextSink& sink, const std::string& text);
 // Bytes as they are, whatever the encoding.
 void PutRaw(TextSink& sink, const void* data, size_t n);
 // What the source had after its text (an odd last byte).
 void EndSink(TextSink& sink, const TextSource& source);
-
-// A whole text in memory, both ways.
-struct DecodedText {
-    std::string text;  // UTF-8
-    TextEncoding encoding = TextEncoding::Bytes;
-    int stray = -1;
-};
-DecodedText DecodeText(const std::string& bytes);
-std::string EncodeText(const DecodedText& text);
 
 // UTF-16 code units (a JavaScript string) and UTF-8, both ways and lossless:
 // a NUL stays a NUL, a lone surrogate becomes three bytes of its own.

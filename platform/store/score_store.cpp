@@ -16,7 +16,7 @@ namespace {
 // opens no section, and a missing key goes right under its section's header.
 // A longer line still opens a section (the name is then too long to be ours).
 constexpr IniKey kScoreKey[] = {{"HighScore", "Score"}};
-constexpr IniLayout kLayout{kScoreKey, 1, 4096, false, true};
+constexpr IniLayout kLayout{kScoreKey, 1, 4096, false, true, nullptr};
 
 // Leading blanks, an optional sign, then digits up to the first other
 // character; no digits reads as 0. Values beyond 32 bits are clamped.

@@ -57,7 +57,9 @@ constexpr std::array<IniKey, kCount> kKeys = [] {
     for (int k = 0; k < kCount; k++) keys[k] = {kTable[k].section, kTable[k].key};
     return keys;
 }();
-constexpr IniLayout kLayout{kKeys.data(), kCount, SIZE_MAX, true, false};
+constexpr IniLayout kLayout{kKeys.data(), kCount, SIZE_MAX, true, false,
+                            "# Tolvenar's settings. The game rewrites the values it knows when one of them\n"
+                            "# changes, and keeps every other line as it is.\n"};
 
 // Any flag reads from these.
 constexpr Words kOn = {"on", "yes", "true", "1"};
@@ -204,11 +206,13 @@ struct Parsed {
     Settings settings;
     std::vector<std::string> problems;
     int untold = 0;           // bad lines beyond those told
+    bool blank = true;        // nothing but blank lines
     bool structured = true;   // every line blank, a comment, a section or a key
     bool ourSection = false;  // one of our sections is there
 };
 
-Parsed Parse(const std::string& text) {
+// `text` as stored (`decoded` false: any encoding), or as UTF-8.
+Parsed Parse(const std::string& text, bool decoded) {
     Parsed p;
     auto note = [&](const std::string& what) {
         if (static_cast<int>(p.problems.size()) < SETTINGS_PROBLEMS_TOLD) {
@@ -219,9 +223,10 @@ Parsed Parse(const std::string& text) {
     };
     TextSource src;
     src.memory = &text;
-    src.started = true;  // UTF-8 already
+    src.started = decoded;
     ScanIni(src, kLayout, [&](const IniEntry& e) {
         const std::string where = "line " + std::to_string(e.number) + " (\"" + Shown(TrimLine(e.text)) + "\"): ";
+        p.blank &= e.line.kind == IniKind::Blank;
         switch (e.line.kind) {
         case IniKind::Blank:
         case IniKind::Comment: break;
@@ -273,32 +278,12 @@ Got ReadBytes(const std::string& path, std::string* bytes, std::string* error) {
     return Got::Text;
 }
 
-}  // namespace
-
-Settings::Settings() {
-    for (const Setting& t : kTable) {
-        switch (KindOf(t)) {
-        case Kind::Number: this->*std::get<0>(t.field) = t.byDefault; break;
-        case Kind::Flag: this->*std::get<1>(t.field) = t.byDefault != 0; break;
-        case Kind::Choice: this->*std::get<2>(t.field) = t.words[0]; break;
-        case Kind::Text: break;
-        }
-    }
+bool IsSettings(const Parsed& p) {
+    return p.blank || (p.structured && p.ourSection);
 }
 
-Settings ParseSettings(const std::string& text, std::vector<std::string>* problems) {
-    Parsed p = Parse(text);
-    if (problems != nullptr) *problems = std::move(p.problems);
-    return p.settings;
-}
-
-bool IsSettingsText(const std::string& text) {
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return true;
-    const Parsed p = Parse(text);
-    return p.structured && p.ourSection;
-}
-
-std::string SettingsTextWith(const std::string& text, const Settings& s, const char* newLine) {
+// The text as stored (`decoded` false: in its own encoding) or as UTF-8.
+std::string TextWith(const std::string& text, bool decoded, const Settings& s, const char* newLine) {
     Settings kept = s;
     if (HalfASize(kept)) kept.windowW = kept.windowH = 0;
     std::string values[kCount];
@@ -316,10 +301,34 @@ std::string SettingsTextWith(const std::string& text, const Settings& s, const c
         if (Apply(probe, t, e.line.value).empty() && ValueText(t, probe) == values[e.key]) return {};
         return {IniChange::Replace, WithValue(e, values[e.key])};
     };
-    const std::string out = RewriteIniText(text, true, kLayout, change, added, newLine);
-    if (!text.empty()) return out;
-    return std::string("# Tolvenar's settings. The game rewrites the values it knows when one of them") + newLine +
-           "# changes, and keeps every other line as it is." + newLine + out;
+    return RewriteIniText(text, decoded, kLayout, change, added, newLine);
+}
+
+}  // namespace
+
+Settings::Settings() {
+    for (const Setting& t : kTable) {
+        switch (KindOf(t)) {
+        case Kind::Number: this->*std::get<0>(t.field) = t.byDefault; break;
+        case Kind::Flag: this->*std::get<1>(t.field) = t.byDefault != 0; break;
+        case Kind::Choice: this->*std::get<2>(t.field) = t.words[0]; break;
+        case Kind::Text: break;
+        }
+    }
+}
+
+Settings ParseSettings(const std::string& text, std::vector<std::string>* problems) {
+    Parsed p = Parse(text, true);
+    if (problems != nullptr) *problems = std::move(p.problems);
+    return p.settings;
+}
+
+bool IsSettingsText(const std::string& text) {
+    return IsSettings(Parse(text, true));
+}
+
+std::string SettingsTextWith(const std::string& text, const Settings& s, const char* newLine) {
+    return TextWith(text, true, s, newLine);
 }
 
 Settings ReadSettingsFile(const std::string& dir, std::vector<std::string>* problems) {
@@ -330,10 +339,12 @@ Settings ReadSettingsFile(const std::string& dir, std::vector<std::string>* prob
     switch (ReadBytes(path, &bytes, &error)) {
     case Got::Missing: break;
     case Got::Failed: told.push_back(error + "; the defaults stand in"); break;
-    case Got::Text:
-        s = ParseSettings(DecodeText(bytes).text, &told);
-        for (std::string& p : told) p = path + ", " + p;
+    case Got::Text: {
+        Parsed parsed = Parse(bytes, false);
+        s = parsed.settings;
+        for (const std::string& p : parsed.problems) told.push_back(path + ", " + p);
         break;
+    }
     }
     if (problems != nullptr) *problems = std::move(told);
     return s;
@@ -352,12 +363,10 @@ bool WriteSettingsFile(const std::string& dir, const Settings& settings, std::st
     if (!FileBehind(path, &behind, error)) return false;
     const bool linked = behind != path;
     auto notOurs = [&](const std::string& bytes) {
-        const std::string text = DecodeText(bytes).text;
-        if (IsSettingsText(text)) return false;
-        std::vector<std::string> problems;
-        ParseSettings(text, &problems);
+        const Parsed p = Parse(bytes, false);
+        if (IsSettings(p)) return false;
         std::string why = "no " + OurSections() + " section";
-        if (!problems.empty()) why = problems[0].substr(0, problems[0].rfind(", passed over"));
+        if (!p.problems.empty()) why = p.problems[0].substr(0, p.problems[0].rfind(", passed over"));
         *error = path + " leads to " + behind + ", which is not a settings file (" + why + "), so it is left as it is";
         return true;
     };
@@ -371,9 +380,7 @@ bool WriteSettingsFile(const std::string& dir, const Settings& settings, std::st
         std::string bytes;
         const Got got = ReadBytes(target, &bytes, why);
         if (got == Got::Failed || (linked && got == Got::Text && notOurs(bytes))) return false;
-        DecodedText d = DecodeText(bytes);
-        d.text = SettingsTextWith(d.text, settings, NativeLineEnding());
-        const std::string text = EncodeText(d);
+        const std::string text = TextWith(bytes, false, settings, NativeLineEnding());
         if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
             *why = "cannot write " + target + ": " + std::strerror(errno);
             return false;
