@@ -57,7 +57,8 @@ bool Read(TextSource& src, Stored* st) {
     });
 }
 
-// A save: the larger of `value` and the stored score in `*best`, written.
+// A save: the first Score= line becomes "Score=" and the larger of `value`
+// and what it held (`*best`); a text without one gets `value` added.
 struct Keeping {
     int value;
     int* best;
