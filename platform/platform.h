@@ -5,8 +5,8 @@
 // that supplies the functions marked BACKEND and drives the game as the last
 // section says; the functions marked SHARED come from platform/common, which
 // every backend links. Shared code that needs the operating system (files,
-// fonts, the program's folder) goes through platform/common/system.h and
-// glyph_source.h, implemented once per system (unix/, windows/, web/).
+// fonts, the program's folder) goes through platform/store/system.h and
+// common/glyph_source.h, implemented once per system (unix/, windows/, web/).
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,7 @@ int StartMusic();
 // ---- BACKEND: the rest -------------------------------------------------------
 // The persistent best score. A failed load reads as 0; a failed save keeps
 // the game going. The file-based backends use the shared score store
-// (common/score_store.h) in UserDataFolder().
+// (store/score_store.h) in UserDataFolder().
 int LoadHighScore();
 void SaveHighScore(int value);
 

@@ -10,7 +10,6 @@
 #endif
 
 #include "canvas.h"
-#include "settings.h"
 
 namespace {
 

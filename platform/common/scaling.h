@@ -32,6 +32,8 @@ struct WindowSize {
 // Share of the usable screen the opening window may take, in each direction.
 constexpr double OPENING_SHARE = 0.85;
 constexpr int MAX_SCALE = 8;
+// No window side beyond it, kept or made from outside.
+constexpr int MAX_WINDOW_SIDE = 16384;
 
 // The window's opening size: the largest multiple of the canvas that fits
 // OPENING_SHARE of the usable area (at least 1), or `wantedScale` when it is
@@ -41,7 +43,7 @@ constexpr int MAX_SCALE = 8;
 WindowSize OpeningSize(int usableW, int usableH, double pixelsPerUnit, int wantedScale);
 
 // A remembered window size, unless it no longer fits the usable area, is
-// smaller than the canvas or has a side over MAX_WINDOW_SIDE (settings.h) in
+// smaller than the canvas or has a side over MAX_WINDOW_SIDE in
 // pixels, beyond which a window's pixel buffer (four bytes a pixel, its size
 // counted in an int) is not safe to ask for; then the opening size chosen as
 // above.

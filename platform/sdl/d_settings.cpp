@@ -7,8 +7,12 @@
 
 #include "desktop.h"
 #include "game_clock.h"
+#include "scaling.h"
 #include "settings.h"
 #include "system.h"
+
+static_assert(SETTINGS_MAX_SCALE == MAX_SCALE && SETTINGS_MAX_WINDOW_SIDE == MAX_WINDOW_SIDE,
+              "the settings hold what the window can take");
 
 namespace {
 
