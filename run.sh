@@ -11,7 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTOLVENAR_TESTS=OFF
 fi
-# Show what is being compiled, not the targets that were already up to date.
-cmake --build build -j"$jobs" --target tolvenar |
+# The game and the headless driver: all that `cmake --install build` puts
+# down. Show what is being compiled, not the targets already up to date.
+cmake --build build -j"$jobs" --target tolvenar tolvenar-headless |
   { grep --line-buffered -v -e '\] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 exec build/platform/sdl/tolvenar "$@"

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/install-deps.sh test
+tools/install-deps.sh test board
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTOLVENAR_TESTS=ON >/dev/null
@@ -22,8 +22,9 @@ fi
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVENAR_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
+# The PostgreSQL load test runs once, in the release build.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE desktop
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'desktop|postgres'
 
 # The browser version in headless Chromium (TOLVENAR_SKIP_WEB=1 skips it).
 tests/web/run.sh

@@ -6,6 +6,9 @@
 #include "timers.h"
 
 void SetUpGame(uint32_t seed, int32_t storedBest) {
+    // Every game starts from a black frame that holds no picture, in a new
+    // process or after others in the same one.
+    ClearBackBuffer();
     ResetGame();
     game.highScore = storedBest;
     SeedRandom(seed);

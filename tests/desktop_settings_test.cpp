@@ -72,7 +72,10 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     sized.windowW = 953;
     sized.windowH = 390;
     sized.volume = 7;
-    for (const Settings& s : {Settings{}, changed, sized}) {
+    Settings player;
+    player.language = "en";
+    player.name = "민준 Kim";
+    for (const Settings& s : {Settings{}, changed, sized, player}) {
         const std::string text = SettingsTextWith("", s, "\n");
         std::vector<std::string> problems{"unset"};
         EXPECT_EQ(ParseSettings(text, &problems), s) << text;
@@ -92,6 +95,9 @@ TEST(Settings, AHandEditedFileIsReadLeniently) {
         "Colour=green\r\n"  // unknown key
         "[Network]\r\n"
         "Music=off\r\n"  // a section we do not know
+        "[player]\r\n"
+        "LANGUAGE=En\r\n"
+        "name =  민준 \r\n"
         "[sound]\r\n"
         "# muted\r\n"
         "MUSIC=False\r\n"
@@ -104,6 +110,8 @@ TEST(Settings, AHandEditedFileIsReadLeniently) {
     EXPECT_FALSE(s.music);
     EXPECT_TRUE(s.effects);
     EXPECT_EQ(s.volume, 4);
+    EXPECT_EQ(s.language, "en");
+    EXPECT_EQ(s.name, "민준");
 }
 
 // Every bad line is told, each once, and passed over; the rest still count.
@@ -113,8 +121,14 @@ TEST(Settings, EachBadLineIsToldAndKeepsItsDefault) {
     mutedBoth.effects = false;
     Settings quiet;
     quiet.volume = 3;
+    // A name's length is in characters: sixteen Hangul are 48 bytes.
+    std::string sixteen, seventeen = "가";
+    for (int i = 0; i < 16; i++) sixteen += "가";
+    seventeen += sixteen;
+    Settings named;
+    named.name = sixteen;
     const struct {
-        const char* text;
+        std::string text;
         std::vector<std::string> problemStarts;
         Settings expected;
     } cases[] = {
@@ -131,6 +145,11 @@ TEST(Settings, EachBadLineIsToldAndKeepsItsDefault) {
         {"[Window\nScale=2\n", {"line 1 (\"[Window\"): a section without its ]"}, Settings{}},
         {"[Window]\nbig window\n[Sound]\nVolume=x\n", {"line 2 (\"big window\"): not a setting", "line 4"}, Settings{}},
         {"\x89PNG\r\n\x1a\n\x01\x02", {"line 1 (\"?PNG\")", "line 2", "line 3"}, Settings{}},
+        {"[Player]\nName=" + sixteen + "\n", {}, named},
+        {"[Player]\nLanguage=fr\nName=" + seventeen + "\nName=a\x01z\nName=\n",
+         {"line 2 (\"Language=fr\"): the language is ko or en,", "line 3 (\"Name=???",
+          "line 4 (\"Name=a?z\"): the name is 1 to 16 characters,", "line 5"},
+         Settings{}},
         // A file of nothing but bad lines is told in a few lines, not a screenful.
         {"[Sound]\nVolume=a\nVolume=b\nVolume=c\nVolume=d\nVolume=e\nVolume=f\nVolume=g\nVolume=h\n",
          {"line 2", "line 3", "line 4", "line 5", "line 6", "and 3 more"}, Settings{}},
@@ -158,6 +177,9 @@ TEST(Settings, ASaveKeepsEveryLineItDoesNotOwn) {
     sized.windowW = 1200;
     sized.windowH = 500;
     sized.fullScreen = true;
+    Settings english;
+    english.language = "en";
+    english.name = "Minsu";
     const struct {
         const char* before;
         Settings settings;
@@ -180,6 +202,16 @@ TEST(Settings, ASaveKeepsEveryLineItDoesNotOwn) {
         {"Volume=3\n[Sound]\nVolume=1\n[Sound]\nVolume=2\n[Window\nScale=4\n", changed,
          "Volume=3\n[Sound]\nVolume=7\nMusic=off\nEffects=on\n[Sound]\nVolume=7\n[Window\nScale=4\n"
          "[Window]\nScale=3\nFullScreen=no\n"},
+        // A line rewritten keeps its own ending, carriage returns and all.
+        {"[Sound]\r\r\nVolume=3\r\r\n", changed,
+         "[Sound]\r\r\nVolume=7\r\r\nMusic=off\r\nEffects=on\r\n[Window]\r\nScale=3\r\nFullScreen=no\r\n"},
+        // The language is added once it is not the default, and a name when there is one...
+        {"[Window]\nScale=auto\nFullScreen=no\n[Sound]\nMusic=on\nEffects=on\nVolume=10\n", english,
+         "[Window]\nScale=auto\nFullScreen=no\n[Sound]\nMusic=on\nEffects=on\nVolume=10\n[Player]\nLanguage=en\n"
+         "Name=Minsu\n"},
+        // ...and back at the default its line says so, while a name gone takes its line along.
+        {"[Player]\nLanguage=EN\nName=Old\n", Settings{},
+         "[Player]\nLanguage=ko\n[Window]\nScale=auto\nFullScreen=no\n[Sound]\nMusic=on\nEffects=on\nVolume=10\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);

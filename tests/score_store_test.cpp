@@ -145,6 +145,8 @@ TEST(ScoreStore, SavingKeepsEveryOtherLineAsItWas) {
         {"[HighScore]\r\nScore=5\r\n[A]\r\nb=2\r\n", 60, "[HighScore]\r\nScore=60\r\n[A]\r\nb=2\r\n"},
         {"[HighScore]\nOther=1\n[A]\nb=2\n", 60, "[HighScore]\nScore=60\nOther=1\n[A]\nb=2\n"},
         {"[A]\nb=2", 60, "[A]\nb=2\n[HighScore]\nScore=60\n"},
+        // A key added inside the text leaves a last line without ending as it was.
+        {"[HighScore]\nOther=1\nlast", 60, "[HighScore]\nScore=60\nOther=1\nlast"},
         {"[HighScore]\nScore=abc\n", 60, "[HighScore]\nScore=60\n"},
         {"[HighScore]\nScore=-20\n", -5, "[HighScore]\nScore=-5\n"},
     };

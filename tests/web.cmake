@@ -12,3 +12,7 @@ target_compile_definitions(tolvenar_web_shared_tests PRIVATE
 target_link_libraries(tolvenar_web_shared_tests PRIVATE tolvenar_core tolvenar_headless_backend tolvenar_atlas_format GTest::gtest_main)
 add_dependencies(tolvenar_web_shared_tests tolvenar_glyph_atlas)
 gtest_discover_tests(tolvenar_web_shared_tests DISCOVERY_TIMEOUT 60)
+
+# tools/build-web.sh's build folders, absolute and relative, with stand-ins
+# for cmake and emcmake: no browser build is made.
+add_test(NAME web_build_args COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/web/build_web_args.sh")

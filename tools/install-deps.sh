@@ -7,6 +7,7 @@
 #     test   play, and what the tests and the Debian package add
 #     web    the browser build and its tests
 #     windows  the Windows build (mingw-w64) and Wine to test it in
+#     board  the hall-of-fame server (tolvenar-board) and its database tests
 #
 # Quick when everything is there: apt only runs for packages that are missing.
 set -euo pipefail
@@ -28,7 +29,7 @@ deps_test() {
   PACKAGES+=(
     libgtest-dev libbenchmark-dev libx11-dev fonts-nanum
     xvfb xauth xdotool x11-utils jwm imagemagick sox valgrind
-    desktop-file-utils appstream dpkg-dev file man-db
+    desktop-file-utils appstream dpkg-dev file man-db lintian
   )
 }
 
@@ -44,6 +45,13 @@ deps_web() {
 # (tests/windows/run.sh, which also needs `test`): about 170 MB to download.
 deps_windows() {
   PACKAGES+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64)
+}
+
+# The board server: HTTP, JSON, SQLite, libpq and libcrypto for the ticket
+# signatures; PostgreSQL itself for the tests that run two servers on one
+# database.
+deps_board() {
+  PACKAGES+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql)
 }
 
 for purpose in "${@:-play}"; do

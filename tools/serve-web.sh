@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Serves the browser version on 127.0.0.1 and prints its address.
 #   tools/serve-web.sh [PORT [FOLDER]]     (defaults: 8080, build-web/site)
+# FOLDER is taken from where it is run; the default is in the source tree.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 port=${1:-8080}
-site=${2:-build-web/site}
+site=$(realpath -m -- "${2:-$(dirname "$0")/../build-web/site}")
 if [ ! -f "$site/index.html" ]; then
   echo "serve-web: $site/index.html is missing; build it with tools/build-web.sh" >&2
   exit 1

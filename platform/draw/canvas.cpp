@@ -207,6 +207,12 @@ Canvas* BackBuffer() {
     return &backBuffer.canvas;
 }
 
+void ClearBackBuffer() {
+    Canvas* canvas = BackBuffer();
+    std::memset(canvas->pixels, 0, static_cast<size_t>(canvas->width) * static_cast<size_t>(canvas->height) * sizeof(uint32_t));
+    StartTracking();
+}
+
 int PictureWidth(const Sprite* picture) {
     return picture != nullptr ? picture->width : 0;
 }

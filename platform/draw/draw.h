@@ -17,6 +17,9 @@ int PictureWidth(const Sprite* picture);
 int PictureHeight(const Sprite* picture);
 
 Canvas* BackBuffer();  // 953 x 390, created once, never resized
+// Makes the back buffer what a program starts with: black, holding no
+// picture, as each new game wants it in a process that plays several.
+void ClearBackBuffer();
 void FillWindowColour(Canvas* canvas);
 void BlitOpaque(Canvas* canvas, const Sprite* picture, int y);
 void DrawSprite(Canvas* canvas, int x, int y, const Sprite* sprite);  // pure red is transparent

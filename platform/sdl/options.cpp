@@ -97,7 +97,7 @@ const char* const kKeys =
     "Keys:\n"
     "  Left, Right      move the cannon (it turns to face that way)\n"
     "  Up, Down         raise, lower the barrel\n"
-    "  Space            fire; hold it to keep firing\n"
+    "  Space            fire; held, it keeps firing until another key is pressed\n"
     "  Enter            start a game, and again after a game over\n"
     "  Enter, Space, Escape  close the game-over notice\n"
     "  P, Pause         pause and resume (a game also pauses when the window\n"

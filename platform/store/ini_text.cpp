@@ -128,6 +128,16 @@ bool NextChunk(TextSource& s, std::string& out) {
     return true;
 }
 
+void RestartText(TextSource& s) {
+    if (s.file != nullptr) std::rewind(s.file);
+    s.memoryAt = 0;
+    // Text without a byte-order mark (or taken as UTF-8 from the start) is not looked at again.
+    s.started = s.encoding == TextEncoding::Bytes;
+    s.carry = -1;
+    s.pendingHigh = 0;
+    s.stray = -1;
+}
+
 void PutRaw(TextSink& sink, const void* data, size_t n) {
     if (sink.file == nullptr) {
         sink.memory->append(static_cast<const char*>(data), n);
@@ -166,40 +176,11 @@ void Put(TextSink& sink, const char* text, size_t n) {
     PutRaw(sink, out.data(), out.size());
 }
 
-void Put(TextSink& sink, const std::string& text) {
-    Put(sink, text.data(), text.size());
-}
-
 void EndSink(TextSink& sink, const TextSource& source) {
     if (source.stray >= 0) {
         const unsigned char b = static_cast<unsigned char>(source.stray);
         PutRaw(sink, &b, 1);
     }
-}
-
-DecodedText DecodeText(const std::string& bytes) {
-    DecodedText d;
-    TextSource src;
-    src.memory = &bytes;
-    std::string chunk;
-    while (NextChunk(src, chunk)) d.text += chunk;
-    d.encoding = src.encoding;
-    d.stray = src.stray;
-    return d;
-}
-
-std::string EncodeText(const DecodedText& d) {
-    std::string out;
-    TextSink sink;
-    sink.memory = &out;
-    sink.encoding = d.encoding;
-    StartSink(sink);
-    Put(sink, d.text);
-    if (d.stray >= 0) {
-        const unsigned char b = static_cast<unsigned char>(d.stray);
-        PutRaw(sink, &b, 1);
-    }
-    return out;
 }
 
 std::string TextFromUtf16(const char16_t* units, size_t n) {
@@ -214,30 +195,4 @@ std::u16string Utf16FromText(const std::string& text) {
     std::u16string out;
     ForEachUnit(text.data(), text.size(), [&](uint32_t u) { out += static_cast<char16_t>(u); });
     return out;
-}
-
-std::string TrimLine(const std::string& s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) b++;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) e--;
-    return s.substr(b, e - b);
-}
-
-bool SameName(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; i++) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-std::string LowerAscii(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
 }

@@ -4,8 +4,7 @@
 // UTF-8), UTF-8 with a byte-order mark, or UTF-16 with one, as Windows'
 // profile functions write it. It is read as UTF-8 and written back in its own
 // encoding, so every byte that was not changed comes back as it was, a lone
-// UTF-16 surrogate and an odd last byte included. Plus the line-level pieces
-// both stores read lines with.
+// UTF-16 surrogate and an odd last byte included.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +18,7 @@ struct TextSource {
     FILE* file = nullptr;                 // the file, or
     const std::string* memory = nullptr;  // text already in memory
     size_t memoryAt = 0;
-    bool started = false;
+    bool started = false;  // the byte-order mark looked for (set it for text already UTF-8)
     bool failed = false;
     int error = 0;  // errno of a failed read
     TextEncoding encoding = TextEncoding::Bytes;
@@ -31,6 +30,8 @@ struct TextSource {
 // The next piece of the text, as UTF-8, whole characters only; false at the
 // end. The encoding is known after the first call.
 bool NextChunk(TextSource& source, std::string& out);
+// Back to the start of the text, for a second pass over it.
+void RestartText(TextSource& source);
 
 // Text written back in an encoding, to a file or to memory.
 struct TextSink {
@@ -45,28 +46,12 @@ struct TextSink {
 void StartSink(TextSink& sink);
 // `text` is UTF-8 made of whole characters (from NextChunk, or ASCII).
 void Put(TextSink& sink, const char* text, size_t n);
-void Put(TextSink& sink, const std::string& text);
 // Bytes as they are, whatever the encoding.
 void PutRaw(TextSink& sink, const void* data, size_t n);
 // What the source had after its text (an odd last byte).
 void EndSink(TextSink& sink, const TextSource& source);
 
-// A whole text in memory, both ways.
-struct DecodedText {
-    std::string text;  // UTF-8
-    TextEncoding encoding = TextEncoding::Bytes;
-    int stray = -1;
-};
-DecodedText DecodeText(const std::string& bytes);
-std::string EncodeText(const DecodedText& text);
-
 // UTF-16 code units (a JavaScript string) and UTF-8, both ways and lossless:
 // a NUL stays a NUL, a lone surrogate becomes three bytes of its own.
 std::string TextFromUtf16(const char16_t* units, size_t n);
 std::u16string Utf16FromText(const std::string& text);
-
-// Blanks (space, tab) off both ends, and a carriage return off the end.
-std::string TrimLine(const std::string& s);
-// ASCII letters match without regard to case, as the profile functions do.
-bool SameName(const std::string& a, const char* b);
-std::string LowerAscii(std::string s);

@@ -1,82 +1,97 @@
 // SPDX-License-Identifier: MIT
 #include "settings.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <variant>
 
-#include "ini_text.h"
+#include "ini.h"
+#include "store_file.h"
 #include "system.h"
 
 namespace {
 
+// ---- the table of settings ----------------------------------------------------------
+
+// Where a setting lives in Settings, which tells its kind too: a whole
+// number, a flag, or text.
+using Field = std::variant<int Settings::*, bool Settings::*, std::string Settings::*>;
+using Words = std::array<const char*, 4>;  // up to the first nullptr
+
+struct Setting {
+    const char* section;
+    const char* key;
+    Field field;
+    const char* what;  // how a message names it: "the volume is"
+    // A number: its range, and the word that stands for 0, if any. A flag:
+    // the words written for on and for off. Text: the words allowed, the
+    // first the default (added to a file only once another is chosen); or,
+    // without words, its length in characters (none by default).
+    int low;
+    int high;
+    Words words;
+    int byDefault;  // a number's or a flag's
+};
+
+// Adding a setting is a line here and its field in Settings. A new file
+// lists them in this order.
+constexpr Setting kTable[] = {
+    {"Window", "Scale", &Settings::scale, "the scale is", 1, SETTINGS_MAX_SCALE, {"auto"}, 0},
+    {"Window", "Width", &Settings::windowW, "the width is", 1, SETTINGS_MAX_WINDOW_SIDE, {}, 0},
+    {"Window", "Height", &Settings::windowH, "the height is", 1, SETTINGS_MAX_WINDOW_SIDE, {}, 0},
+    {"Window", "FullScreen", &Settings::fullScreen, "full screen is", 0, 0, {"yes", "no"}, false},
+    {"Sound", "Music", &Settings::music, "the music is", 0, 0, {"on", "off"}, true},
+    {"Sound", "Effects", &Settings::effects, "the effects are", 0, 0, {"on", "off"}, true},
+    {"Sound", "Volume", &Settings::volume, "the volume is", 0, VOLUME_STEPS, {}, VOLUME_STEPS},
+    {"Player", "Language", &Settings::language, "the language is", 0, 0, {"ko", "en"}, 0},
+    {"Player", "Name", &Settings::name, "the name is", 1, 16, {}, 0},
+};
+constexpr int kCount = sizeof kTable / sizeof kTable[0];
+static_assert(kCount <= INI_MAX_KEYS);
+
+constexpr std::array<IniKey, kCount> kKeys = [] {
+    std::array<IniKey, kCount> keys{};
+    for (int k = 0; k < kCount; k++) keys[k] = {kTable[k].section, kTable[k].key};
+    return keys;
+}();
+constexpr IniLayout kLayout{kKeys.data(), kCount, SIZE_MAX, true, false,
+                            "# Tolvenar's settings. The game rewrites the values it knows when one of them\n"
+                            "# changes, and keeps every other line as it is.\n"};
+
+// Any flag reads from these.
+constexpr Words kOn = {"on", "yes", "true", "1"};
+constexpr Words kOff = {"off", "no", "false", "0"};
+
 // More than any settings file needs; a larger one is not ours.
 constexpr size_t MAX_SETTINGS_BYTES = 64 * 1024;
 
-// ---- what a line is ---------------------------------------------------------------
+// ---- values -------------------------------------------------------------------------
 
-enum class Kind { Blank, Comment, Section, BadSection, Key, Other };
+enum class Kind { Number, Flag, Choice, Text };
 
-struct LineInfo {
-    Kind kind = Kind::Blank;
-    std::string name;    // a section's or key's name, in lower case
-    std::string value;   // a key's value, trimmed
-    size_t valueAt = 0;  // where the value starts in the line
-};
-
-// One line, without its '\n'.
-LineInfo Classify(const std::string& line) {
-    LineInfo info;
-    const std::string t = TrimLine(line);
-    if (t.empty()) return info;
-    if (t[0] == '#' || t[0] == ';') {
-        info.kind = Kind::Comment;
-        return info;
-    }
-    if (t[0] == '[') {
-        const size_t close = t.find(']');
-        info.kind = close == std::string::npos ? Kind::BadSection : Kind::Section;
-        if (close != std::string::npos) info.name = LowerAscii(TrimLine(t.substr(1, close - 1)));
-        return info;
-    }
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-        info.kind = Kind::Other;
-        return info;
-    }
-    info.kind = Kind::Key;
-    info.name = LowerAscii(TrimLine(line.substr(0, eq)));
-    info.value = TrimLine(line.substr(eq + 1));
-    info.valueAt = eq + 1;
-    while (info.valueAt < line.size() && (line[info.valueAt] == ' ' || line[info.valueAt] == '\t')) info.valueAt++;
-    return info;
+Kind KindOf(const Setting& t) {
+    if (t.field.index() == 0) return Kind::Number;
+    if (t.field.index() == 1) return Kind::Flag;
+    return t.words[0] != nullptr ? Kind::Choice : Kind::Text;
 }
 
-// ---- the keys we own ---------------------------------------------------------------
-
-constexpr const char* kSectionNames[] = {"Window", "Sound"};
-
-struct OwnedKey {
-    int section;  // into kSectionNames
-    const char* name;
-};
-enum Key { kScale, kWidth, kHeight, kFullScreen, kMusic, kEffects, kVolume, kKeyCount };
-constexpr OwnedKey kKeys[kKeyCount] = {{0, "Scale"}, {0, "Width"}, {0, "Height"}, {0, "FullScreen"},
-                                       {1, "Music"}, {1, "Effects"}, {1, "Volume"}};
-
-// -1 for a section that is not ours.
-int SectionIndex(const std::string& lowered) {
-    for (int i = 0; i < 2; i++) {
-        if (SameName(lowered, kSectionNames[i])) return i;
+int WordIndex(const Words& words, const std::string& v) {
+    for (int i = 0; i < static_cast<int>(words.size()) && words[i] != nullptr; i++) {
+        if (SameName(v, words[i])) return i;
     }
     return -1;
 }
 
-int KeyIndex(int section, const std::string& lowered) {
-    for (int k = 0; k < kKeyCount; k++) {
-        if (kKeys[k].section == section && SameName(lowered, kKeys[k].name)) return k;
+// "a, b or c".
+std::string OneOf(const std::vector<std::string>& items) {
+    std::string said;
+    for (size_t i = 0; i < items.size(); i++) {
+        said += items[i] + (i + 2 < items.size() ? ", " : i + 2 == items.size() ? " or " : "");
     }
-    return -1;
+    return said;
 }
 
 // A whole number within [low, high], nothing else on the line.
@@ -92,55 +107,93 @@ bool Number(const std::string& v, int low, int high, int* out) {
     return true;
 }
 
-bool Flag(const std::string& v, bool* out) {
-    const std::string l = LowerAscii(v);
-    if (l == "on" || l == "yes" || l == "true" || l == "1") {
-        *out = true;
-        return true;
+// Characters, not bytes, and none that would not show.
+bool FitsText(const Setting& t, const std::string& v) {
+    int characters = 0;
+    for (unsigned char c : v) {
+        if (c < 0x20 || c == 0x7F) return false;
+        characters += (c & 0xC0) != 0x80;
     }
-    if (l == "off" || l == "no" || l == "false" || l == "0") {
-        *out = false;
-        return true;
-    }
-    return false;
+    return characters >= t.low && characters <= t.high;
 }
 
-// Sets one key; the reason when its value will not do, "" when it did.
-std::string Apply(Settings& s, int key, const std::string& v) {
-    switch (key) {
-    case kScale:
-        if (LowerAscii(v) == "auto") {
-            s.scale = 0;
+// What a bad value is told: "the volume is 0 to 10".
+std::string Allowed(const Setting& t) {
+    std::vector<std::string> words;
+    for (const char* w : t.words) {
+        if (w != nullptr) words.push_back(w);
+    }
+    const std::string range = std::to_string(t.low) + " to " + std::to_string(t.high);
+    switch (KindOf(t)) {
+    case Kind::Number: words.push_back(range); break;
+    case Kind::Text: words.push_back(range + " characters"); break;
+    default: break;
+    }
+    return std::string(t.what) + " " + OneOf(words);
+}
+
+// Sets one setting from its value as written; the reason when it will not
+// do, "" when it did.
+std::string Apply(Settings& s, const Setting& t, const std::string& v) {
+    const int word = WordIndex(t.words, v);
+    switch (KindOf(t)) {
+    case Kind::Number:
+        if (word == 0) {
+            s.*std::get<0>(t.field) = 0;
             return "";
         }
-        return Number(v, 1, SETTINGS_MAX_SCALE, &s.scale) ? "" : "the scale is auto or 1 to " + std::to_string(SETTINGS_MAX_SCALE);
-    case kWidth:
-        return Number(v, 1, SETTINGS_MAX_WINDOW_SIDE, &s.windowW) ? "" : "the width is 1 to " + std::to_string(SETTINGS_MAX_WINDOW_SIDE);
-    case kHeight:
-        return Number(v, 1, SETTINGS_MAX_WINDOW_SIDE, &s.windowH) ? "" : "the height is 1 to " + std::to_string(SETTINGS_MAX_WINDOW_SIDE);
-    case kFullScreen: return Flag(v, &s.fullScreen) ? "" : "full screen is yes or no";
-    case kMusic: return Flag(v, &s.music) ? "" : "the music is on or off";
-    case kEffects: return Flag(v, &s.effects) ? "" : "the effects are on or off";
-    case kVolume:
-        return Number(v, 0, VOLUME_STEPS, &s.volume) ? "" : "the volume is 0 to " + std::to_string(VOLUME_STEPS);
+        return Number(v, t.low, t.high, &(s.*std::get<0>(t.field))) ? "" : Allowed(t);
+    case Kind::Flag:
+        if (WordIndex(kOn, v) < 0 && WordIndex(kOff, v) < 0) return Allowed(t);
+        s.*std::get<1>(t.field) = WordIndex(kOn, v) >= 0;
+        return "";
+    case Kind::Choice:
+        if (word < 0) return Allowed(t);
+        s.*std::get<2>(t.field) = t.words[word];
+        return "";
+    case Kind::Text:
+        if (!FitsText(t, v)) return Allowed(t);
+        s.*std::get<2>(t.field) = v;
+        return "";
     }
     return "";
 }
 
-// The value written for a key; "" for one not written (no window size kept).
-std::string ValueText(const Settings& s, int key) {
-    const bool sized = s.windowW > 0 && s.windowH > 0;
-    switch (key) {
-    case kScale: return s.scale >= 1 ? std::to_string(s.scale) : "auto";
-    case kWidth: return sized ? std::to_string(s.windowW) : "";
-    case kHeight: return sized ? std::to_string(s.windowH) : "";
-    case kFullScreen: return s.fullScreen ? "yes" : "no";
-    case kMusic: return s.music ? "on" : "off";
-    case kEffects: return s.effects ? "on" : "off";
-    case kVolume: return std::to_string(s.volume);
+// The value written for a setting; "" for one not written (no window size
+// kept, no name), and for anything that would not read back.
+std::string ValueText(const Setting& t, const Settings& s) {
+    switch (KindOf(t)) {
+    case Kind::Number: {
+        const int n = s.*std::get<0>(t.field);
+        if (n == 0 && t.words[0] != nullptr) return t.words[0];
+        return n >= t.low && n <= t.high ? std::to_string(n) : "";
+    }
+    case Kind::Flag: return t.words[s.*std::get<1>(t.field) ? 0 : 1];
+    case Kind::Choice: {
+        const int word = WordIndex(t.words, s.*std::get<2>(t.field));
+        return word >= 0 ? t.words[word] : "";
+    }
+    case Kind::Text: return FitsText(t, s.*std::get<2>(t.field)) ? s.*std::get<2>(t.field) : "";
     }
     return "";
 }
+
+// "[Window], [Sound] or [Player]".
+std::string OurSections() {
+    std::vector<std::string> names;
+    for (const Setting& t : kTable) {
+        const std::string name = std::string(1, '[') + t.section + "]";
+        if (names.empty() || names.back() != name) names.push_back(name);
+    }
+    return OneOf(names);
+}
+
+// A window's size is a pair; half of one says nothing.
+bool HalfASize(const Settings& s) {
+    return (s.windowW > 0) != (s.windowH > 0);
+}
+
+// ---- reading ------------------------------------------------------------------------
 
 // The line as it can be shown in one line of a message: printable ASCII.
 std::string Shown(const std::string& line) {
@@ -149,27 +202,17 @@ std::string Shown(const std::string& line) {
     return line.size() > 40 ? out + "..." : out;
 }
 
-// Calls `each(line, number)` for every line of `text`, without its '\n'.
-template <typename Each>
-void ForEachLine(const std::string& text, Each each) {
-    size_t start = 0;
-    for (int number = 1; start < text.size(); number++) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        each(text.substr(start, end - start), number);
-        start = end + 1;
-    }
-}
-
 struct Parsed {
     Settings settings;
     std::vector<std::string> problems;
     int untold = 0;           // bad lines beyond those told
+    bool blank = true;        // nothing but blank lines
     bool structured = true;   // every line blank, a comment, a section or a key
-    bool ourSection = false;  // [Window] or [Sound] is there
+    bool ourSection = false;  // one of our sections is there
 };
 
-Parsed Parse(const std::string& text) {
+// `text` as stored (`decoded` false: any encoding), or as UTF-8.
+Parsed Parse(const std::string& text, bool decoded) {
     Parsed p;
     auto note = [&](const std::string& what) {
         if (static_cast<int>(p.problems.size()) < SETTINGS_PROBLEMS_TOLD) {
@@ -178,53 +221,38 @@ Parsed Parse(const std::string& text) {
             p.untold++;
         }
     };
-    int section = -1;
-    bool sawW = false, sawH = false;
-    ForEachLine(text, [&](const std::string& raw, int number) {
-        const LineInfo info = Classify(raw);
-        const std::string where = "line " + std::to_string(number) + " (\"" + Shown(TrimLine(raw)) + "\"): ";
-        switch (info.kind) {
-        case Kind::Blank:
-        case Kind::Comment: break;
-        case Kind::Section:
-            section = SectionIndex(info.name);
-            p.ourSection |= section >= 0;
-            break;
-        case Kind::BadSection:
+    TextSource src;
+    src.memory = &text;
+    src.started = decoded;
+    ScanIni(src, kLayout, [&](const IniEntry& e) {
+        const std::string where = "line " + std::to_string(e.number) + " (\"" + Shown(TrimLine(e.text)) + "\"): ";
+        p.blank &= e.line.kind == IniKind::Blank;
+        switch (e.line.kind) {
+        case IniKind::Blank:
+        case IniKind::Comment: break;
+        case IniKind::Section: p.ourSection |= e.section >= 0; break;
+        case IniKind::OpenSection:
             note(where + "a section without its ], passed over up to the next section");
             p.structured = false;
-            section = -1;
             break;
-        case Kind::Other:
+        case IniKind::Other:
             note(where + "not a setting (key=value), passed over");
             p.structured = false;
             break;
-        case Kind::Key: {
-            const int key = section >= 0 ? KeyIndex(section, info.name) : -1;
-            if (key < 0) break;
-            const std::string why = Apply(p.settings, key, info.value);
-            if (!why.empty()) {
-                note(where + why + ", passed over");
-            } else {
-                sawW |= key == kWidth;
-                sawH |= key == kHeight;
-            }
+        case IniKind::Key: {
+            if (e.key < 0) break;
+            const std::string why = Apply(p.settings, kTable[e.key], e.line.value);
+            if (!why.empty()) note(where + why + ", passed over");
             break;
         }
         }
     });
-    // A size is a pair; half of one says nothing.
-    if (sawW != sawH) note("a window width without its height, or a height without its width: neither is used");
-    if (sawW != sawH || !sawW) p.settings.windowW = p.settings.windowH = 0;
+    if (HalfASize(p.settings)) {
+        note("a window width without its height, or a height without its width: neither is used");
+        p.settings.windowW = p.settings.windowH = 0;
+    }
     if (p.untold > 0) p.problems.push_back("and " + std::to_string(p.untold) + " more, passed over too");
     return p;
-}
-
-// The first line's ending, or nullptr when no line has one.
-const char* EndingOf(const std::string& text) {
-    const size_t nl = text.find('\n');
-    if (nl == std::string::npos) return nullptr;
-    return nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
 }
 
 enum class Got { Text, Missing, Failed };
@@ -250,189 +278,116 @@ Got ReadBytes(const std::string& path, std::string* bytes, std::string* error) {
     return Got::Text;
 }
 
+bool IsSettings(const Parsed& p) {
+    return p.blank || (p.structured && p.ourSection);
+}
+
+// The text as stored (`decoded` false: in its own encoding) or as UTF-8.
+std::string TextWith(const std::string& text, bool decoded, const Settings& s, const char* newLine) {
+    Settings kept = s;
+    if (HalfASize(kept)) kept.windowW = kept.windowH = 0;
+    std::string values[kCount];
+    std::string added[kCount];
+    for (int k = 0; k < kCount; k++) {
+        values[k] = ValueText(kTable[k], kept);
+        const bool quiet = KindOf(kTable[k]) == Kind::Choice && values[k] == kTable[k].words[0];
+        if (!quiet) added[k] = values[k];
+    }
+    auto change = [&](const IniEntry& e) -> IniChange {
+        const Setting& t = kTable[e.key];
+        if (values[e.key].empty()) return {IniChange::Drop, ""};  // a size no longer kept
+        // A value that already says the same stays as written ("true" for "on").
+        Settings probe = kept;
+        if (Apply(probe, t, e.line.value).empty() && ValueText(t, probe) == values[e.key]) return {};
+        return {IniChange::Replace, WithValue(e, values[e.key])};
+    };
+    return RewriteIniText(text, decoded, kLayout, change, added, newLine);
+}
+
 }  // namespace
 
+Settings::Settings() {
+    for (const Setting& t : kTable) {
+        switch (KindOf(t)) {
+        case Kind::Number: this->*std::get<0>(t.field) = t.byDefault; break;
+        case Kind::Flag: this->*std::get<1>(t.field) = t.byDefault != 0; break;
+        case Kind::Choice: this->*std::get<2>(t.field) = t.words[0]; break;
+        case Kind::Text: break;
+        }
+    }
+}
+
 Settings ParseSettings(const std::string& text, std::vector<std::string>* problems) {
-    Parsed p = Parse(text);
+    Parsed p = Parse(text, true);
     if (problems != nullptr) *problems = std::move(p.problems);
     return p.settings;
 }
 
 bool IsSettingsText(const std::string& text) {
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return true;
-    const Parsed p = Parse(text);
-    return p.structured && p.ourSection;
+    return IsSettings(Parse(text, true));
 }
 
 std::string SettingsTextWith(const std::string& text, const Settings& s, const char* newLine) {
-    const char* ending = EndingOf(text);
-    const std::string nl = ending != nullptr ? ending : newLine;
-
-    // Where each of our sections first appears, and which of our keys are there.
-    bool present[kKeyCount] = {};
-    int insertAfter[2] = {-1, -1};  // the first occurrence's last key, or its header
-    bool inFirst[2] = {false, false};
-    int section = -1;
-    int index = 0;
-    ForEachLine(text, [&](const std::string& raw, int) {
-        const LineInfo info = Classify(raw);
-        if (info.kind == Kind::Section || info.kind == Kind::BadSection) {
-            section = info.kind == Kind::Section ? SectionIndex(info.name) : -1;
-            inFirst[0] = inFirst[1] = false;
-            if (section >= 0 && insertAfter[section] < 0) {
-                inFirst[section] = true;
-                insertAfter[section] = index;
-            }
-        } else if (info.kind == Kind::Key && section >= 0) {
-            const int key = KeyIndex(section, info.name);
-            if (key >= 0) present[key] = true;
-            if (inFirst[section]) insertAfter[section] = index;
-        }
-        index++;
-    });
-
-    std::string values[kKeyCount];
-    for (int k = 0; k < kKeyCount; k++) values[k] = ValueText(s, k);
-    auto missingKeys = [&](int sec) {
-        std::string out;
-        for (int k = 0; k < kKeyCount; k++) {
-            if (kKeys[k].section == sec && !present[k] && !values[k].empty()) {
-                out += std::string(kKeys[k].name) + "=" + values[k] + nl;
-            }
-        }
-        return out;
-    };
-    std::string out;
-    auto endLine = [&]() {
-        if (!out.empty() && out.back() != '\n') out += nl;
-    };
-    if (text.empty()) {
-        out = "# Tolvenar's settings. The game rewrites the values it knows when one of them" + nl +
-              "# changes, and keeps every other line as it is." + nl;
-    }
-
-    section = -1;
-    index = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string raw = text.substr(start, end - start);
-        const bool ended = raw.back() == '\n';
-        const std::string line = ended ? raw.substr(0, raw.size() - 1) : raw;
-        start = end;
-        const LineInfo info = Classify(line);
-        if (info.kind == Kind::Section || info.kind == Kind::BadSection) {
-            section = info.kind == Kind::Section ? SectionIndex(info.name) : -1;
-        }
-        const int key = info.kind == Kind::Key && section >= 0 ? KeyIndex(section, info.name) : -1;
-        if (key < 0) {
-            out += raw;
-        } else if (!values[key].empty()) {
-            // A value that already says the same stays as written ("true" for "on").
-            Settings probe = s;
-            if (Apply(probe, key, info.value).empty() && ValueText(probe, key) == values[key]) {
-                out += raw;
-            } else {
-                const bool cr = !line.empty() && line.back() == '\r';
-                out += line.substr(0, info.valueAt) + values[key] + (cr ? "\r" : "") + (ended ? "\n" : "");
-            }
-        }  // else: a size no longer kept, so the line goes
-        for (int sec = 0; sec < 2; sec++) {
-            if (insertAfter[sec] != index) continue;
-            const std::string add = missingKeys(sec);
-            if (add.empty()) continue;
-            endLine();
-            out += add;
-        }
-        index++;
-    }
-    for (int sec = 0; sec < 2; sec++) {
-        if (insertAfter[sec] >= 0) continue;
-        const std::string add = missingKeys(sec);
-        if (add.empty()) continue;
-        endLine();
-        out += '[';
-        out += kSectionNames[sec];
-        out += ']' + nl + add;
-    }
-    return out;
+    return TextWith(text, true, s, newLine);
 }
 
 Settings ReadSettingsFile(const std::string& dir, std::vector<std::string>* problems) {
     std::vector<std::string> told;
-    const std::string path = dir + PathSeparator() + SETTINGS_FILE_NAME;
+    const std::string path = StorePath(dir, SETTINGS_FILE_NAME);
     std::string bytes, error;
     Settings s;
     switch (ReadBytes(path, &bytes, &error)) {
     case Got::Missing: break;
     case Got::Failed: told.push_back(error + "; the defaults stand in"); break;
-    case Got::Text:
-        s = ParseSettings(DecodeText(bytes).text, &told);
-        for (std::string& p : told) p = path + ", " + p;
+    case Got::Text: {
+        Parsed parsed = Parse(bytes, false);
+        s = parsed.settings;
+        for (const std::string& p : parsed.problems) told.push_back(path + ", " + p);
         break;
+    }
     }
     if (problems != nullptr) *problems = std::move(told);
     return s;
 }
 
 bool WriteSettingsFile(const std::string& dir, const Settings& settings, std::string* error, bool* busy) {
+    bool wasBusy = false;
     if (busy != nullptr) *busy = false;
     if (!MakeFolders(dir, error)) return false;
-    const std::string path = dir + PathSeparator() + SETTINGS_FILE_NAME;
+    const std::string path = StorePath(dir, SETTINGS_FILE_NAME);
 
     // A link is written through only into a settings file: a link that leads
     // elsewhere (a planted one, a slip of the hand) must not cost that file
     // its contents. Asked before the lock, which is made beside the target.
-    std::string target;
-    if (!FileBehind(path, &target, error)) return false;
-    const bool linked = target != path;
+    std::string behind;
+    if (!FileBehind(path, &behind, error)) return false;
+    const bool linked = behind != path;
     auto notOurs = [&](const std::string& bytes) {
-        const std::string text = DecodeText(bytes).text;
-        if (IsSettingsText(text)) return false;
-        std::vector<std::string> problems;
-        ParseSettings(text, &problems);
-        std::string why = problems.empty() ? "no [Window] or [Sound] section" : problems[0];
-        const size_t passed = why.rfind(", passed over");
-        if (passed != std::string::npos) why.erase(passed);
-        *error = path + " leads to " + target + ", which is not a settings file (" + why + "), so it is left as it is";
+        const Parsed p = Parse(bytes, false);
+        if (IsSettings(p)) return false;
+        std::string why = "no " + OurSections() + " section";
+        if (!p.problems.empty()) why = p.problems[0].substr(0, p.problems[0].rfind(", passed over"));
+        *error = path + " leads to " + behind + ", which is not a settings file (" + why + "), so it is left as it is";
         return true;
     };
     if (linked) {
         std::string bytes;
-        const Got got = ReadBytes(target, &bytes, error);
+        const Got got = ReadBytes(behind, &bytes, error);
         if (got == Got::Failed || (got == Got::Text && notOurs(bytes))) return false;
     }
-
-    StoreLock lock;
-    if (!LockStore(path, SETTINGS_LOCK_WAIT_MS, &lock, error)) {
-        if (busy != nullptr) *busy = lock.busy;
-        return false;
-    }
-    Replacement r;
-    if (!BeginReplacement(path, &r, error)) {
-        UnlockStore(&lock);
-        return false;
-    }
-    // What is there now, read under the lock: another game may have saved.
-    std::string bytes;
-    const Got got = ReadBytes(r.target, &bytes, error);
-    bool ok = got != Got::Failed && !(linked && got == Got::Text && notOurs(bytes));
-    if (ok) {
-        DecodedText d = DecodeText(bytes);
-        d.text = SettingsTextWith(d.text, settings, NativeLineEnding());
-        const std::string out = EncodeText(d);
-        if (std::fwrite(out.data(), 1, out.size(), r.file) != out.size()) {
-            *error = "cannot write " + r.target + ": " + std::strerror(errno);
-            ok = false;
+    auto write = [&](const std::string& target, FILE* out, std::string* why) {
+        // What is there now, read under the lock: another game may have saved.
+        std::string bytes;
+        const Got got = ReadBytes(target, &bytes, why);
+        if (got == Got::Failed || (linked && got == Got::Text && notOurs(bytes))) return false;
+        const std::string text = TextWith(bytes, false, settings, NativeLineEnding());
+        if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+            *why = "cannot write " + target + ": " + std::strerror(errno);
+            return false;
         }
-    }
-    if (!ok) {
-        AbandonReplacement(&r);
-        UnlockStore(&lock);
-        return false;
-    }
-    ok = CommitReplacement(&r, error);
-    UnlockStore(&lock);
+        return true;
+    };
+    const bool ok = ReplaceStoreFile(path, SETTINGS_LOCK_WAIT_MS, &wasBusy, error, write);
+    if (busy != nullptr) *busy = wasBusy;
     return ok;
 }

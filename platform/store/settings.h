@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The player's settings that stay between runs: "settings.ini" in the
-// user's configuration folder (UserConfigFolder()). When a setting changes
-// the game rewrites the values it knows and keeps every other line (comments,
-// keys and sections of a later version) as it was; a hand-edited file is read
+// user's configuration folder (UserConfigFolder()), or the same text kept
+// elsewhere (the browser's storage). When a setting changes the game
+// rewrites the values it knows and keeps every other line (comments, keys
+// and sections of a later version) as it was; a hand-edited file is read
 // leniently, in plain bytes, UTF-8 or UTF-16 with a byte-order mark.
 //
 //   [Window]
@@ -14,6 +15,13 @@
 //   Music=on
 //   Effects=on
 //   Volume=10        0 (silent) to 10
+//   [Player]
+//   Language=en      ko (the default) or en; written once it is not the default
+//   Name=Minsu       a name for a board, 1 to 16 characters; none by default
+//
+// Every setting is one line of the table in settings.cpp: its section, key,
+// kind, range or words, default and field below. Reading, the messages about
+// bad lines, writing and the defaults all come from there.
 #pragma once
 
 #include <string>
@@ -32,14 +40,17 @@ constexpr int SETTINGS_PROBLEMS_TOLD = 5;
 constexpr int SETTINGS_LOCK_WAIT_MS = 250;
 
 struct Settings {
-    int scale = 0;  // 0: chosen from the screen
-    int windowW = 0;
-    int windowH = 0;  // both 0: no size kept
-    bool fullScreen = false;
-    bool music = true;
-    bool effects = true;
-    int volume = VOLUME_STEPS;
+    int scale;  // 0: chosen from the screen
+    int windowW;
+    int windowH;  // both 0: no size kept
+    bool fullScreen;
+    bool music;
+    bool effects;
+    int volume;
+    std::string language;  // "ko" or "en"
+    std::string name;      // "": none
 
+    Settings();  // the defaults
     bool operator==(const Settings&) const = default;
 };
 
@@ -52,7 +63,7 @@ struct Settings {
 Settings ParseSettings(const std::string& text, std::vector<std::string>* problems);
 
 // Whether the text is a settings file: empty, or nothing but blank lines,
-// comments, sections and keys, with [Window] or [Sound] among the sections.
+// comments, sections and keys, with one of our sections among them.
 bool IsSettingsText(const std::string& text);
 
 // `text` (UTF-8, possibly empty) with these settings: each value we own

@@ -13,6 +13,8 @@
 
 // Runs `script` from a fresh start with this seed and data folder (on the
 // in-memory file system); returns the exit status tolvenar-headless would.
+// The page runs many scripts in one module: the frame starts black for each,
+// as in a new tolvenar-headless, not with what the last script drew.
 extern "C" EMSCRIPTEN_KEEPALIVE int tolvenar_run_script(const char* script, uint32_t seed, const char* dataDir) {
     DriverConfig config;
     config.haveSeed = true;

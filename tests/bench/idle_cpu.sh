@@ -1,73 +1,81 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The desktop program's idle cost against a bare SDL2 window: builds the bare
-# program (tests/bench/bare_window.cpp: a 953 x 390 frame shown 64 times a
-# second through the window surface, no OpenGL), then runs it and the game
-# side by side under one Xvfb, all at once, each in a window of its own
-# (or one at a time, below):
+# The desktop program's CPU and memory, idle and played, against its floors,
+# all at once. Three groups, one after the other in each run, every program
+# of a group running at the same time in a window of its own under one Xvfb
+# (in full screen, each under an Xvfb of its own), started in an order that
+# turns by one each run:
 #
-#   bare window                  the floor for showing frames this way
-#   game, no music               no BGM.mid found; effects through the mixer
-#   game, our music              our BGM.mid, played from its rendering
-#   game, a player's MIDI        a BGM.mid of the player's, synthesised
+#   1x   whole-frame floor, changed-only floor, bare Ogg player (our BGM.ogg),
+#        game idle silent, game idle with its music, game with a player's
+#        own BGM.mid, game played
+#   2x   the two floors, game silent, game with music, game played (--scale 2)
+#   fs   the same five in full screen, each on an Xvfb of its own
+#        (1920 x 1080, jwm as window manager; the game draws at 2x there)
 #
-# The game sits at its start screen (it draws every tick there too). Each
-# run measures the CPU time of every thread of each program over a while
-# (IDLE_SECONDS, default 30) after a warm-up, its resident memory at the end,
-# and the game's own tick rate (TOLVENAR_STATS=1); the table gives the median
-# of RUNS runs (default 5) with the range. Sound goes through SDL's dummy driver, which runs the mixer in real
-# time like a sound card would.
+# The floors are tests/bench/bare_window.cpp: the whole-frame floor sends a
+# whole frame every tick (what the game does today), the changed-only floor
+# wakes 64 times a second and sends nothing when nothing changed. Idle is
+# the start screen. Played is a game started with Enter and Space held down
+# from then on (xdotool keydown), recorded; the stage it reached is read back
+# from the recording's last line. The desktop program has no quicker way to
+# a late stage, so "played" is an early stage; stage 17 and later differ
+# only in their text (the spawn period stops at 200 ms).
 #
-#   tests/bench/idle_cpu.sh [BUILD_DIR]       (default: build, a Release build)
-#   IDLE_SECONDS=10 RUNS=3 tests/bench/idle_cpu.sh      a quicker look
-#   BUSY=2 ALONE=1 tests/bench/idle_cpu.sh    the same while two busy loops
-#       keep both cores busy (in a session of their own, as a build started
-#       from another terminal is), each program on its own in turn (ALONE=1)
-#       so that none pays for another's start: the column that matters is
-#       then ticks/s, counted from the game's first tick to its last
+# Each program's CPU time (all its threads) is taken over IDLE_SECONDS
+# (default 30) after a warm-up, and its resident memory at the end; the
+# table gives min / median of RUNS runs (default 5), and the ratios of the
+# medians to the floors of the same group. Xvfb's own CPU is a row of its
+# own (in full screen, a column: each program's own server). Sound goes
+# through SDL's dummy driver, which mixes in real time as a sound card would.
+#
+#   tests/bench/idle_cpu.sh [BUILD_DIR]     (default: build; Release with the tests if new)
+#   RUNS=3 IDLE_SECONDS=10 tests/bench/idle_cpu.sh     a quicker look
+#   GROUPS_TO_RUN="1x fs" tests/bench/idle_cpu.sh      only those groups
+#   BUSY=2 tests/bench/idle_cpu.sh    with two busy loops keeping both cores
+#       busy all along (in a session of their own, as a build started from
+#       another terminal is): the column that matters is then ticks/s,
+#       counted by the game from its first tick to its last
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=../lib/xvfb.sh
-. "$root/tests/lib/xvfb.sh"
+# shellcheck source=../lib/bench.sh
+. "$root/tests/lib/bench.sh"
 build=${1:-$root/build}
 seconds=${IDLE_SECONDS:-30}
 runs=${RUNS:-5}
+groups=${GROUPS_TO_RUN:-1x 2x fs}
 warmup=3
 
-for tool in Xvfb xdotool g++ pkg-config; do
-  command -v "$tool" >/dev/null || { echo "idle_cpu.sh: needs $tool (tools/install-deps.sh test)" >&2; exit 1; }
-done
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" -j2 --target tolvenar >/dev/null
+need Xvfb xdotool xprop jwm python3
+bench_build "$build" tolvenar bench_bare_window bench_ogg_player
 program=$build/platform/sdl/tolvenar
+bare=$build/tests/bench_bare_window
+ogg_player=$build/tests/bench_ogg_player
+music_dir=$(dirname "$program")
+for f in BGM.mid BGM.ogg; do
+  [ -f "$music_dir/$f" ] || { echo "idle_cpu.sh: no $f beside $program" >&2; exit 1; }
+done
 
 work=$(mktemp -d /tmp/tolvenar-idle.XXXXXX)
 pids=()
-busy_pids=()
+side_pids=()
 xvfb_pid=""
 cleanup() {
-  for p in "${pids[@]}" "${busy_pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  xdotool keyup space 2>/dev/null || true
+  for p in "${pids[@]}" "${side_pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# shellcheck disable=SC2046
-g++ -O2 -o "$work/bare_window" "$root/tests/bench/bare_window.cpp" $(pkg-config --cflags --libs sdl2)
-
-# Where each program runs from, and so which music it finds: none in an
-# empty folder (a copy of the program, away from the build's music); ours
-# beside the built program; a player's own in the current folder.
+# Where each game runs from, and so which music it finds: none for a copy of
+# the program in an empty folder; ours beside the built program; a player's
+# own in the current folder (ours with one note's velocity changed, so that
+# it is not ours byte for byte and goes through the synthesiser).
 mkdir -p "$work/none/bin" "$work/none/run" "$work/ours" "$work/player"
 cp "$program" "$work/none/bin/tolvenar"
-music_dir=$(dirname "$program")
-[ -f "$music_dir/BGM.mid" ] || { echo "idle_cpu.sh: no BGM.mid beside $program" >&2; exit 1; }
-# The player's file: our music with one note's velocity changed, so it is
-# not ours byte for byte and goes through the synthesiser.
 python3 - "$music_dir/BGM.mid" "$work/player/BGM.mid" <<'EOF'
 import sys
 data = bytearray(open(sys.argv[1], 'rb').read())
@@ -78,104 +86,218 @@ for i in range(14, len(data) - 2):
 open(sys.argv[2], 'wb').write(data)
 EOF
 
-names=("bare window" "game, no music" "game, our music" "game, a player's MIDI")
-
-start_xvfb 1280x1700 xvfb || { echo "idle_cpu.sh: Xvfb did not start" >&2; exit 1; }
-xvfb_pid=$xvfb_started_pid
-export SDL_AUDIODRIVER=dummy
-export TOLVENAR_STATS=1
-export XDG_DATA_HOME="$work/data"
-
-# CPU nanoseconds of every thread of a process so far.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
-rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/"$1"/status; }
-
-start() {  # start INDEX: launches program INDEX, sets started_pid
-  local i=$1
-  case $i in
-    0) "$work/bare_window" 2>"$work/err.$i" & ;;
-    1) (cd "$work/none/run" && exec "$work/none/bin/tolvenar" 2>"$work/err.$i") & ;;
-    2) (cd "$work/ours" && exec "$program" 2>"$work/err.$i") & ;;
-    3) (cd "$work/player" && exec "$program" 2>"$work/err.$i") & ;;
+# The X servers: one for the 1x windows, one for the 2x ones, and one for
+# each full-screen program (two cannot be in full screen on one screen), each
+# of those with a window manager. SDL puts its windows on the first screen of
+# a server whatever DISPLAY names, so screens of one server would not do.
+declare -A display=() server_pid=()
+serve() {  # serve SEAT SIZE [wm]
+  bench_xvfb "xvfb-$1" "$2"
+  display[$1]=$xvfb_display
+  server_pid[$1]=$xvfb_pid
+  side_pids+=("$xvfb_pid")
+  [ "${3:-}" = wm ] || return 0
+  DISPLAY="$xvfb_display" jwm >/dev/null 2>&1 &
+  side_pids+=("$!")
+  for _ in $(seq 100); do
+    xprop -display "$xvfb_display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "idle_cpu.sh: jwm did not take over $xvfb_display" >&2
+  exit 1
+}
+for group in $groups; do
+  case $group in
+    1x) serve 1x 1280x2900 ;;
+    2x) serve 2x 1920x4000 ;;
+    fs) for slot in 0 1 2 3 4; do serve "fs$slot" 1920x1080 wm; done ;;
+    *) echo "idle_cpu.sh: groups are 1x, 2x and fs, not '$group'" >&2; exit 2 ;;
   esac
-  started_pid=$!
+done
+xvfb_pid=""
+for _ in $(seq "${BUSY:-0}"); do
+  setsid yes >/dev/null &
+  side_pids+=("$!")
+done
+export SDL_AUDIODRIVER=dummy TOLVENAR_STATS=1
+
+members_of() {
+  case $1 in
+    1x) echo "whole changed ogg silent music midi played" ;;
+    *) echo "whole changed silent music played" ;;
+  esac
+}
+label() {
+  case $1 in
+    whole) echo "whole-frame floor" ;;
+    changed) echo "changed-only floor" ;;
+    ogg) echo "bare Ogg player (BGM.ogg)" ;;
+    silent) echo "game idle, silent" ;;
+    music) echo "game idle, its music" ;;
+    midi) echo "game idle, a player's BGM.mid" ;;
+    played) echo "game played (Space held)" ;;
+  esac
 }
 
-busy=${BUSY:-0}
-for _ in $(seq "$busy"); do
-  setsid yes >/dev/null &
-  busy_pids+=("$!")
-done
-# Runs programs INDEX... at once: each window in a place of its own, so
-# that none hides another, then the measures after the warm-up.
-measure() {
+# seat GROUP SLOT: the X server a member of GROUP in place SLOT runs on.
+seat() { if [ "$1" = fs ]; then echo "fs$2"; else echo "$1"; fi; }
+
+# launch GROUP MEMBER SLOT RUN: starts one program, sets launched_pid.
+launch() {
+  local group=$1 member=$2 slot=$3 run=$4 args=() fs=()
+  case $group in
+    1x) args=(--scale 1) ;;
+    2x) args=(--scale 2) ;;
+    fs) fs=(--fullscreen) ;;
+  esac
+  local home=$work/home/$group-$member
+  mkdir -p "$home"
+  local err=$work/err.$group.$member.$run
+  (
+    export DISPLAY="${display[$(seat "$group" "$slot")]}" XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$home"
+    case $member in
+      whole) exec "$bare" "${args[@]}" "${fs[@]}" 2>"$err" ;;
+      changed) exec "$bare" --changed-only "${args[@]}" "${fs[@]}" 2>"$err" ;;
+      ogg) exec "$ogg_player" "$music_dir/BGM.ogg" 2>"$err" ;;
+      silent) cd "$work/none/run" && exec "$work/none/bin/tolvenar" "${args[@]}" "${fs[@]}" 2>"$err" ;;
+      music) cd "$work/ours" && exec "$program" "${args[@]}" "${fs[@]}" 2>"$err" ;;
+      midi) cd "$work/player" && exec "$program" "${args[@]}" "${fs[@]}" 2>"$err" ;;
+      played) cd "$work/none/run" && exec "$work/none/bin/tolvenar" "${args[@]}" "${fs[@]}" \
+        --record "$work/played.$group.$run.replay" 2>"$err" ;;
+    esac
+  ) &
+  launched_pid=$!
+}
+
+# round GROUP RUN: one measurement of every member of GROUP at once.
+round() {
+  local group=$1 run=$2
+  local -a members
+  read -r -a members <<<"$(members_of "$group")"
+  local n=${#members[@]} k i m wid
+  declare -A pid=() before=() wids=() at=() server_before=()
   pids=()
-  local i wid after
-  for i in "$@"; do
-    start "$i"
-    pids[i]=$started_pid
+  for ((k = 0; k < n; k++)); do
+    i=$(((k + run) % n))
+    m=${members[$i]}
+    launch "$group" "$m" "$i" "$run"
+    pid[$m]=$launched_pid
+    at[$m]=${display[$(seat "$group" "$i")]}
+    pids+=("$launched_pid")
   done
-  for i in "$@"; do
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "${pids[$i]}" 2>/dev/null | head -n1) ||
-      { echo "idle_cpu.sh: ${names[$i]}: no window appeared" >&2; cat "$work/err.$i" >&2; exit 1; }
-    xdotool windowmove "$wid" 0 $((i * 420))
+  for ((i = 0; i < n; i++)); do
+    m=${members[$i]}
+    [ "$m" = ogg ] && continue
+    export DISPLAY=${at[$m]}
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "${pid[$m]}" 2>/dev/null | head -n1) ||
+      { echo "idle_cpu.sh: $group, $(label "$m"): no window appeared" >&2; cat "$work/err.$group.$m.$run" >&2; exit 1; }
+    case $group in
+      1x) xdotool windowmove "$wid" 0 $((i * 400)) ;;
+      2x) xdotool windowmove "$wid" 0 $((i * 790)) ;;
+    esac
+    wids[$m]=$wid
   done
+  sleep 1
+  export DISPLAY=${at[played]}
+  xdotool windowfocus --sync "${wids[played]}"
+  xdotool key Return
+  sleep 0.2
+  xdotool keydown space
   sleep "$warmup"
-  for i in "$@"; do before[i]=$(cpu_ns "${pids[$i]}"); done
+  if [ "$group" = fs ]; then
+    for m in "${members[@]}"; do
+      [ "$(DISPLAY=${at[$m]} xdotool getwindowgeometry "${wids[$m]}" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" = 1920 ] ||
+        echo "idle_cpu.sh: note: run $run, $(label "$m") is not in full screen" >&2
+    done
+  fi
+  for m in "${members[@]}"; do
+    before[$m]=$(cpu_ns "${pid[$m]}")
+    [ "$group" = fs ] && server_before[$m]=$(cpu_ns "${server_pid[$(seat fs "$(slot_of "$m")")]}")
+  done
+  local shared_before=""
+  [ "$group" = fs ] || shared_before=$(cpu_ns "${server_pid[$group]}")
   sleep "$seconds"
-  for i in "$@"; do
-    after=$(cpu_ns "${pids[$i]}")
-    awk -v a="$after" -v b="${before[$i]}" -v s="$seconds" 'BEGIN { printf "%.3f\n", (a - b) / s / 1e7 }' >>"$work/cpu.$i"
-    awk -v k="$(rss_kb "${pids[$i]}")" 'BEGIN { printf "%.1f\n", k / 1024 }' >>"$work/rss.$i"
+  percent() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.3f\n", (a - b) / s / 1e7 }'; }
+  for m in "${members[@]}"; do
+    percent "$(cpu_ns "${pid[$m]}")" "${before[$m]}" >>"$work/cpu.$group.$m"
+    awk -v k="$(rss_kb "${pid[$m]}")" 'BEGIN { printf "%.1f\n", k / 1024 }' >>"$work/rss.$group.$m"
+    [ "$group" = fs ] && percent "$(cpu_ns "${server_pid[$(seat fs "$(slot_of "$m")")]}")" "${server_before[$m]}" >>"$work/xcpu.$group.$m"
   done
-  for i in "$@"; do kill -TERM "${pids[$i]}" 2>/dev/null || true; done
-  for i in "$@"; do wait "${pids[$i]}" 2>/dev/null || true; done
+  [ "$group" = fs ] || percent "$(cpu_ns "${server_pid[$group]}")" "$shared_before" >>"$work/cpu.$group.xvfb"
+  xdotool keyup space
+  for m in "${members[@]}"; do kill -TERM "${pid[$m]}" 2>/dev/null || true; done
+  for m in "${members[@]}"; do wait "${pid[$m]}" 2>/dev/null || true; done
   pids=()
-  for i in "$@"; do
-    [ "$i" -gt 0 ] && sed -n 's/.*(\([0-9.]*\) ticks\/s).*/\1/p' "$work/err.$i" >>"$work/ticks.$i"
+  for m in "${members[@]}"; do
+    sed -n 's/.*(\([0-9.]*\) ticks\/s).*/\1/p' "$work/err.$group.$m.$run" >>"$work/ticks.$group.$m"
   done
+  # The stage the held Space reached: the recording ends with the state.
+  grep ' state ' "$work/played.$group.$run.replay" | tail -n1 | grep -o ' stage=[0-9]*' | cut -d= -f2 >>"$work/stage.$group" || true
   return 0
 }
+# slot_of MEMBER: its place in the full-screen group, and so its server.
+slot_of() {
+  local -a members
+  read -r -a members <<<"$(members_of fs)"
+  local i
+  for i in "${!members[@]}"; do [ "${members[$i]}" = "$1" ] && echo "$i"; done
+}
 
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+load_before=$(load_average)
 for run in $(seq "$runs"); do
-  if [ "${ALONE:-0}" = 1 ]; then
-    for i in 0 1 2 3; do measure "$i"; done
-  else
-    measure 0 1 2 3
-  fi
+  for group in $groups; do round "$group" "$run"; done
 done
-load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-busy_pids=()
+load_after=$(load_average)
 
-# The music each game played, as it said.
-grep -q "no music" "$work/err.1" || echo "idle_cpu.sh: note: the game without music found some" >&2
-for i in 2 3; do
-  ! grep -q "no music" "$work/err.$i" || { echo "idle_cpu.sh: ${names[$i]}: $(grep 'no music' "$work/err.$i")" >&2; }
+for group in $groups; do
+  for m in silent played; do
+    grep -q "no music" "$work/err.$group.$m.1" || echo "idle_cpu.sh: note: $group, $(label "$m") found some music" >&2
+  done
+  for m in music midi; do
+    [ -f "$work/err.$group.$m.1" ] || continue
+    ! grep -q "no music\|cannot play" "$work/err.$group.$m.1" ||
+      echo "idle_cpu.sh: $group, $(label "$m"): $(grep 'no music\|cannot play' "$work/err.$group.$m.1")" >&2
+  done
 done
 
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s %s %s\n", m, v[1], v[NR] }'; }
-read -r bare_cpu _ _ < <(median "$work/cpu.0")
-read -r bare_rss _ _ < <(median "$work/rss.0")
-
-how="side by side under one Xvfb"
-[ "${ALONE:-0}" = 1 ] && how="one at a time under one Xvfb"
-echo "Idle at the start screen, $how: median of $runs runs of $seconds s (range)"
-[ "$busy" -gt 0 ] && echo "with $busy busy loops running all along"
+echo "CPU (% of one core, min / median of $runs runs of $seconds s) and resident memory (median),"
+echo "every program of a group at once, start order turned each run; 1x and 2x each under one Xvfb,"
+echo "full screen under one Xvfb with jwm per program (its Xvfb's CPU beside it);"
 echo "load average before $load_before, after $load_after"
-echo
-echo "| program | CPU, % of a core | against the bare window | resident MB | against the bare window | ticks/s |"
-echo "|---|---|---|---|---|---|"
-for i in 0 1 2 3; do
-  read -r cpu lo hi < <(median "$work/cpu.$i")
-  read -r rss rlo rhi < <(median "$work/rss.$i")
-  ticks="–"
-  if [ "$i" -gt 0 ]; then
-    read -r t tlo thi < <(median "$work/ticks.$i")
-    ticks="$t ($tlo–$thi)"
+[ "${BUSY:-0}" -gt 0 ] && echo "with ${BUSY} busy loops running all along"
+for group in $groups; do
+  read -r changed _ _ < <(stats "$work/cpu.$group.changed")
+  read -r whole _ _ < <(stats "$work/cpu.$group.whole")
+  echo
+  echo "$group:"
+  echo
+  rows=$(members_of "$group")
+  if [ "$group" = fs ]; then
+    echo "| program | CPU % min / median | × changed-only floor | × whole-frame floor | its Xvfb, CPU % | resident MB | ticks/s |"
+    echo "|---|---|---|---|---|---|---|"
+  else
+    echo "| program | CPU % min / median | × changed-only floor | × whole-frame floor | resident MB | ticks/s |"
+    echo "|---|---|---|---|---|---|"
+    rows="$rows xvfb"
   fi
-  printf '| %s | %.2f (%.2f–%.2f) | %.2f× | %s (%s–%s) | %.2f× | %s |\n' "${names[$i]}" "$cpu" "$lo" "$hi" \
-    "$(awk -v a="$cpu" -v b="$bare_cpu" 'BEGIN { print a / b }')" "$rss" "$rlo" "$rhi" \
-    "$(awk -v a="$rss" -v b="$bare_rss" 'BEGIN { print a / b }')" "$ticks"
+  for m in $rows; do
+    read -r cpu lo _ < <(stats "$work/cpu.$group.$m")
+    read -r rss _ _ < <(stats "$work/rss.$group.$m")
+    read -r ticks _ _ < <(stats "$work/ticks.$group.$m")
+    name=$(label "$m")
+    [ "$m" = xvfb ] && name="Xvfb, serving all of the above" rss="-"
+    if [ "$m" = played ]; then
+      read -r _ slo shi < <(stats "$work/stage.$group")
+      name="$name, stage $slo–$shi"
+    fi
+    [ "$ticks" = "-" ] && ticks="–"
+    [ "$rss" = "-" ] && rss="–"
+    xvfb=""
+    if [ "$group" = fs ]; then
+      read -r x _ _ < <(stats "$work/xcpu.$group.$m")
+      xvfb=$(awk -v x="$x" 'BEGIN { printf " %.2f |", x }')
+    fi
+    printf '| %s | %.2f / %.2f | %s | %s |%s %s | %s |\n' "$name" "$lo" "$cpu" "$(ratio "$cpu" "$changed")" \
+      "$(ratio "$cpu" "$whole")" "$xvfb" "$rss" "$ticks"
+  done
 done

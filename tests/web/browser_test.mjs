@@ -141,6 +141,9 @@ test('the page loads without a console error and shows the desktop\'s first fram
   const style = await page.$eval('#screen', (c) => [getComputedStyle(c).imageRendering, c.style.width, c.style.height]);
   assert.deepEqual(style, ['pixelated', '953px', '390px']);
   await shot(page, 'start.png');
+  // The page links its licence, which names the terms of the music it plays.
+  const licence = await page.$eval('header a', async (a) => (await fetch(a.href)).text());
+  assert.match(licence, /^Files: BGM\.ogg music\.ogg\n(.+\n)*License: GPL-2$/m);
   assert.deepEqual(messages.errors, []);
   await context.close();
 });
@@ -409,6 +412,26 @@ test('the driver in the browser prints what the native driver prints, byte for b
       const webIni = await page.evaluate((p) => atob(window.readFile(p)), `/run${i}/data/HighScore.ini`);
       assert.equal(webIni, fs.readFileSync(path.join(dir, 'data/HighScore.ini'), 'utf8'), name);
     }
+  }
+  await page.close();
+});
+
+test('every script in the browser driver starts from a black frame, as the native driver does', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}/driver/driver.html`);
+  await page.waitForFunction(() => window.driverReady, { timeout: 20000 });
+  // A game left on the frame, then a script framed before its first tick and after it.
+  const first = await page.evaluate(() => window.runScript('press enter\ntick 400\nframe /first/end.png\n', 1, '/first'));
+  assert.equal(first.status, 0, first.err);
+  const dir = path.join(work, 'fresh-frame');
+  fs.mkdirSync(dir);
+  const script = 'frame @DIR@/before.png\npress enter\ntick 330\nframe @DIR@/after.png\n';
+  execFileSync(headless, ['--seed', '1', '--data-dir', path.join(dir, 'data')], { input: script.replaceAll('@DIR@', dir) });
+  const web = await page.evaluate((t) => window.runScript(t, 1, '/fresh'), script.replaceAll('@DIR@', '/fresh'));
+  assert.equal(web.status, 0, web.err);
+  for (const file of ['before.png', 'after.png']) {
+    const webPng = await page.evaluate((p) => window.readFile(p), `/fresh/${file}`);
+    assert.equal(webPng, fs.readFileSync(path.join(dir, file)).toString('base64'), file);
   }
   await page.close();
 });

@@ -57,7 +57,7 @@ zip="$build/Tolvenar-$(sed -n 's/^project(Tolvenar VERSION \([0-9.]*\).*/\1/p' "
 package_ok() {
   local listing
   listing=$(cmake -E tar tf "$zip")
-  for f in tolvenar.exe BGM.mid "How to play.txt"; do
+  for f in tolvenar.exe BGM.mid "How to play.txt" LICENSE.txt copyright.txt; do
     grep -q "/$f\$" <<<"$listing" || { echo "FAIL: $zip has no $f" >&2; return 1; }
   done
   echo "$(basename "$zip"): $(tr '\n' ' ' <<<"$listing")"

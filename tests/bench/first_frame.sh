@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Start-up of the desktop program: time from exec to the first picture on the
+# screen (tests/bench/first_frame.cpp watches the window's pixels), against a
+# bare SDL window that shows a frame as soon as it can (bare_window.cpp), all
+# on one Xvfb with a black root and no window manager, in turns, the order
+# turned each run. The game runs with its music (as installed), and with
+# --no-sound to show what opening the sound costs; its own TOLVENAR_STATS
+# figure, which starts at main, is given beside it.
+#
+#   tests/bench/first_frame.sh [BUILD_DIR]   (default: build; Release with the tests if new)
+#   RUNS=11 tests/bench/first_frame.sh       runs per program (default 11, after one warm-up each)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/bench.sh
+. "$root/tests/lib/bench.sh"
+build=${1:-$root/build}
+runs=${RUNS:-11}
+
+need Xvfb
+bench_build "$build" tolvenar bench_bare_window bench_first_frame
+program=$build/platform/sdl/tolvenar
+watch=$build/tests/bench_first_frame
+
+work=$(mktemp -d /tmp/tolvenar-first.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+bench_xvfb xvfb 1280x800
+export DISPLAY="$xvfb_display" SDL_AUDIODRIVER=dummy TOLVENAR_STATS=1
+export XDG_CONFIG_HOME="$work/home" XDG_DATA_HOME="$work/home"
+mkdir -p "$work/home" "$work/run"
+cd "$work/run"
+
+names=("bare SDL window" "game, its music" "game, --no-sound")
+one() {  # one INDEX: one measurement of program INDEX, appended to its file
+  local i=$1 ms
+  case $i in
+    0) ms=$("$watch" "$build/tests/bench_bare_window" 2>"$work/err") ;;
+    1) ms=$("$watch" "$program" --scale 1 2>"$work/err") ;;
+    2) ms=$("$watch" "$program" --scale 1 --no-sound 2>"$work/err") ;;
+  esac || { echo "first_frame.sh: ${names[$i]}:" >&2; cat "$work/err" >&2; exit 1; }
+  echo "$ms" >>"$work/first.$i"
+  # "first frame after N ms" from the game's own count, which starts at main.
+  sed -n 's/.*first frame[^0-9]*\([0-9.]*\) ms.*/\1/p' "$work/err" >>"$work/stats.$i"
+}
+
+load_before=$(load_average)
+for i in 0 1 2; do one "$i"; done
+rm -f "$work"/first.* "$work"/stats.*
+for run in $(seq "$runs"); do
+  for k in 0 1 2; do one $(((k + run) % 3)); done
+done
+load_after=$(load_average)
+
+read -r bare _ _ < <(stats "$work/first.0")
+echo "Exec to the first picture shown, median and min of $runs runs each, in turns under one Xvfb;"
+echo "load average before $load_before, after $load_after"
+echo
+echo "| program | first picture, ms median / min | × bare window | the game's own count from main, ms |"
+echo "|---|---|---|---|"
+for i in 0 1 2; do
+  read -r med lo _ < <(stats "$work/first.$i")
+  read -r own _ _ < <(stats "$work/stats.$i")
+  [ "$own" = "-" ] && own="–"
+  echo "| ${names[$i]} | $med / $lo | $(ratio "$med" "$bare") | $own |"
+done
