@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The game's face to the front ends (platform.h): creation, the clock, keys,
-// focus and the notice in; the picture, the view and the state out; and the
-// observers told of everything on the way.
+// The game's face to the front ends (platform.h): creation and the clock in
+// (keys, focus and the notice come in through input.cpp); the picture, the
+// view and the state out; and the observers told of everything on the way.
 #include "platform.h"
 
 #include "clock.h"
@@ -35,22 +35,19 @@ void UpdateView() {
     view.requests = Requests();
 }
 
+}  // namespace
+
 // What each call into the game returns: whether a picture is to be shown.
-bool Done() {
+bool CallDone() {
     UpdateView();
     const bool s = show;
     show = false;
     return s;
 }
 
-template <typename F>
-void Each(F tell) {
-    for (const GameObserver* o : observers) {
-        if (o != nullptr) tell(*o);
-    }
+bool GameCreated() {
+    return created;
 }
-
-}  // namespace
 
 // ---- the face ----
 
@@ -75,30 +72,12 @@ void GameDestroy() {
 bool GameAdvance(int64_t nowUs) {
     if (!created) return false;
     GameClockAdvance(nowUs);
-    return Done();
+    return CallDone();
 }
 
 uint32_t GameSleepMs(int64_t nowUs) {
     if (!created) return GAME_IDLE;
     return GameClockWaitMs(nowUs);
-}
-
-bool GameKey(int64_t nowUs, const KeyEvent& event) {
-    if (!created) return false;
-    RespondToKey(nowUs, event);
-    return Done();
-}
-
-bool GameNoticeDismissed() {
-    if (!created) return false;
-    DismissByPlayer();
-    return Done();
-}
-
-bool GameFocus(int64_t nowUs, bool focused) {
-    if (!created) return false;
-    RespondToFocus(nowUs, focused);
-    return Done();
 }
 
 const Canvas* GameFrame() {
@@ -170,47 +149,19 @@ void RemoveObserver(const GameObserver* observer) {
     }
 }
 
-void NotifyTimerArmed(int id, uint32_t periodMs) {
-    Each([&](const GameObserver& o) {
-        if (o.timerArmed != nullptr) o.timerArmed(o.context, id, periodMs);
-    });
-}
+// Every observer with a hook for it hears it.
+#define TELL(hook, ...)                                                                  \
+    for (const GameObserver* o : observers) {                                            \
+        if (o != nullptr && o->hook != nullptr) o->hook(o->context __VA_OPT__(, ) __VA_ARGS__); \
+    }
 
-void NotifyTimerStopped(int id) {
-    Each([&](const GameObserver& o) {
-        if (o.timerStopped != nullptr) o.timerStopped(o.context, id);
-    });
-}
-
-void NotifyNoticeOpened(const char* text, const char* caption) {
-    Each([&](const GameObserver& o) {
-        if (o.noticeOpened != nullptr) o.noticeOpened(o.context, text, caption);
-    });
-}
-
-void NotifyControlKey(int key, bool down) {
-    Each([&](const GameObserver& o) {
-        if (o.controlKey != nullptr) o.controlKey(o.context, key, down);
-    });
-}
-
-void NotifyNoticeDismissed() {
-    Each([&](const GameObserver& o) {
-        if (o.noticeDismissed != nullptr) o.noticeDismissed(o.context);
-    });
-}
-
-void NotifyStepping(int64_t fromPeriod, int64_t toPeriod) {
-    Each([&](const GameObserver& o) {
-        if (o.stepping != nullptr) o.stepping(o.context, fromPeriod, toPeriod);
-    });
-}
-
-void NotifyStepped(int64_t fromPeriod, int64_t toPeriod) {
-    Each([&](const GameObserver& o) {
-        if (o.stepped != nullptr) o.stepped(o.context, fromPeriod, toPeriod);
-    });
-}
+void NotifyTimerArmed(int id, uint32_t periodMs) { TELL(timerArmed, id, periodMs) }
+void NotifyTimerStopped(int id) { TELL(timerStopped, id) }
+void NotifyNoticeOpened(const char* text, const char* caption) { TELL(noticeOpened, text, caption) }
+void NotifyControlKey(int key, bool down) { TELL(controlKey, key, down) }
+void NotifyNoticeDismissed() { TELL(noticeDismissed) }
+void NotifyStepping(int64_t fromPeriod, int64_t toPeriod) { TELL(stepping, fromPeriod, toPeriod) }
+void NotifyStepped(int64_t fromPeriod, int64_t toPeriod) { TELL(stepped, fromPeriod, toPeriod) }
 
 bool StepsWatched() {
     for (const GameObserver* o : observers) {

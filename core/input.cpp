@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The one responder (input.h): GameKey(), GameFocus() and
+// GameNoticeDismissed() of platform.h.
 #include "input.h"
 
 #include "game.h"
@@ -64,6 +66,13 @@ void Release(int key) {
     OnKeyUp(key);
 }
 
+// The player closed the notice (its button, or a key): observers are told.
+void DismissByPlayer() {
+    if (watching || !NoticeOpen()) return;
+    NotifyNoticeDismissed();
+    DismissNotice();
+}
+
 void Press(int64_t nowUs, const KeyEvent& e) {
     const Comfort comfort = ComfortOf(e.key, e.alt);
     if (comfort != Comfort::None) {
@@ -98,6 +107,18 @@ void Press(int64_t nowUs, const KeyEvent& e) {
     OnKeyDown(e.key);  // auto-repeats too: holding Space keeps firing
 }
 
+// Releases reach the controls even under the notice or a pause, so that no
+// key stays held.
+void Let(const KeyEvent& e) {
+    if (KeptKey(e.key) || watching) return;
+    held[e.key] = false;
+    Release(e.key);
+    if (NoticeOpen() && e.key == noticeKey) {
+        noticeKey = 0;
+        DismissByPlayer();
+    }
+}
+
 }  // namespace
 
 void ResetInput(bool noticeClosesOnPress) {
@@ -108,39 +129,37 @@ void ResetInput(bool noticeClosesOnPress) {
     requests = PlayerRequests{};
 }
 
-void RespondToKey(int64_t nowUs, const KeyEvent& e) {
-    if (e.key < 0 || e.key >= KEY_CODES) return;
-    if (e.down) {
-        Press(nowUs, e);
-        return;
+bool GameKey(int64_t nowUs, const KeyEvent& e) {
+    if (!GameCreated()) return false;
+    if (e.key >= 0 && e.key < KEY_CODES) {
+        if (e.down) {
+            Press(nowUs, e);
+        } else {
+            Let(e);
+        }
     }
-    // Releases reach the controls even under the notice or a pause, so that
-    // no key stays held.
-    if (KeptKey(e.key) || watching) return;
-    held[e.key] = false;
-    Release(e.key);
-    if (NoticeOpen() && e.key == noticeKey) {
+    return CallDone();
+}
+
+bool GameFocus(int64_t nowUs, bool focused) {
+    if (!GameCreated()) return false;
+    if (!focused && !watching) {
+        // Keys held now are never let go here: the game lets go of them.
         noticeKey = 0;
-        DismissByPlayer();
+        for (int key = 0; key < KEY_CODES; key++) {
+            if (!held[key]) continue;
+            held[key] = false;
+            Release(key);
+        }
+        if (game.running) PauseGame(nowUs);
     }
+    return CallDone();
 }
 
-void RespondToFocus(int64_t nowUs, bool focused) {
-    if (focused || watching) return;
-    // Keys held now are never let go here: the game lets go of them.
-    noticeKey = 0;
-    for (int key = 0; key < KEY_CODES; key++) {
-        if (!held[key]) continue;
-        held[key] = false;
-        Release(key);
-    }
-    if (game.running) PauseGame(nowUs);
-}
-
-void DismissByPlayer() {
-    if (watching || !NoticeOpen()) return;
-    NotifyNoticeDismissed();
-    DismissNotice();
+bool GameNoticeDismissed() {
+    if (!GameCreated()) return false;
+    DismissByPlayer();
+    return CallDone();
 }
 
 const PlayerRequests& Requests() {

@@ -9,11 +9,12 @@
 #include "platform.h"
 
 void ResetInput(bool noticeClosesOnPress);
-void RespondToKey(int64_t nowUs, const KeyEvent& event);
-void RespondToFocus(int64_t nowUs, bool focused);
-// The player closed the notice (its button, or a key): observers are told.
-void DismissByPlayer();
 const PlayerRequests& Requests();
+
+// From face.cpp: whether the game is there to take a call, and the end of
+// each call (the view brought up to date; whether a picture is to be shown).
+bool GameCreated();
+bool CallDone();
 
 // While a recording is watched its own inputs drive the game: the player's
 // keys reach only the comforts.

@@ -202,24 +202,6 @@ std::string DigestText(uint64_t digest) {
     return buf;
 }
 
-bool ParseDigestText(const std::string& text, uint64_t* digest) {
-    if (text.size() != 16) return false;
-    uint64_t d = 0;
-    for (char c : text) {
-        int n;
-        if (c >= '0' && c <= '9') {
-            n = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            n = c - 'a' + 10;
-        } else {
-            return false;
-        }
-        d = d << 4 | static_cast<uint64_t>(n);
-    }
-    *digest = d;
-    return true;
-}
-
 std::string StateLine() {
     std::string out;
     ForEachStateValue(AppendNonZero, &out);

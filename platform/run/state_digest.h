@@ -35,7 +35,6 @@ std::string StateValueText(const StateValue& v);
 // Names are not hashed. The same on every machine and compiler.
 uint64_t StateDigest();
 std::string DigestText(uint64_t digest);  // 16 lower-case hex digits
-bool ParseDigestText(const std::string& text, uint64_t* digest);
 
 // "name=value ..." for every value that is not zero (all-zero bits for a
 // double), in the list's order.

@@ -21,12 +21,15 @@ int32_t LoadStoredBest();
 void KeepBest(int32_t score);
 
 // ---- calls into the page (page_calls.cpp) ----
+// The page's own JavaScript (EM_JS), hence C linkage.
+extern "C" {
 void PagePresent(const uint8_t* rgba, int size, double ticks);
 void PageShowNotice(const char* text, const char* caption);
 void PageHideNotice();
 void PageSetWave(int id, const uint8_t* data, int size);
 void PagePlayEffect(int id);
 void PageStartMusic();
+}
 // The stored text (UTF-8; a lone surrogate as three bytes of its own), or
 // false when there is none or the page cannot store (the page then says so
 // once in the console).
