@@ -11,10 +11,11 @@
 // the game's state and never decides from it where a key goes.
 //
 // The contract:
-//  1. Create the game once, with the backend's clock in microseconds (any
-//     origin, never going back), a seed, the stored best score and the
-//     outputs. Destroy it once at the end, whatever the way out (it saves the
-//     best score through `saveBest`); nothing is called after that.
+//  1. Create the game with the backend's clock in microseconds (any origin,
+//     never going back), a seed, the stored best score and the outputs; a
+//     host that plays one game after another creates it again for each.
+//     Destroy it once at the end, whatever the way out (it saves the best
+//     score through `saveBest`); calls after that do nothing.
 //  2. Call GameAdvance(now) whenever the clock may have passed a base period;
 //     GameSleepMs(now) says how long there is nothing to do (GAME_IDLE: none
 //     until an input, as while paused). Several periods passed at once (a
@@ -25,8 +26,11 @@
 //     screen, music, effects, volume: counted in the view's requests, which
 //     the backend applies), then the open notice (Enter, Space and Escape
 //     close it when let go, if pressed while it was open), then pause (P,
-//     Pause), then the game's controls. Releases always reach the controls,
-//     so that no key stays held.
+//     Pause), then the game's controls. Releases reach the controls even
+//     under the notice or a pause, so that no key stays held (but not those
+//     of the comfort and pause keys, whose presses never do). While a
+//     recording is watched (run/replay.h) the player's keys reach only the
+//     comforts: a viewer's own keys (speed, its pause) are the backend's.
 //  4. Report the player closing the notice some other way (an OK button) with
 //     GameNoticeDismissed(), and focus with GameFocus(): losing it lets go
 //     of every key the game holds and pauses a running game. A backend whose
@@ -37,10 +41,11 @@
 //     at the backend's next chance): GameFrame(), with the pause band over
 //     it while the view says paused, or the notice over it while the notice
 //     is open (the backend's own box, or the shared one of platform/draw).
-//     Show nothing new while the notice holds the frame; the call that
-//     closes it returns true, and that picture is then shown. A backend may
-//     show the last picture again at any time (a window uncovered or
-//     resized).
+//     The call whose step opens the notice returns true: show the game-over
+//     frame with the notice. Show nothing new while the notice holds the
+//     frame; the call that closes it returns true, and the finished frame is
+//     then shown. A backend may show the last picture again at any time (a
+//     window uncovered or resized).
 //  6. Outputs are called from inside the calls above and never call back into
 //     the game. A sound asked for while the backend is closing may be dropped.
 //  7. After each call, apply the view's requests that changed (toggle full
