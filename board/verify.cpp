@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one place where the board meets the game: a recording is parsed and
-// played by the replay code every program uses, on the headless backend.
+// played by the replay code every program uses, in the game as platform.h
+// creates it.
 #include "verify.h"
 
 #include <sys/mman.h>
@@ -12,10 +13,9 @@
 
 #include <cstdio>
 
-#include "game.h"
-#include "game_clock.h"
-#include "headless.h"
+#include "platform.h"
 #include "replay.h"
+#include "state_fields.h"
 
 namespace {
 
@@ -38,20 +38,27 @@ std::string InputText(ReplayEventKind kind, int64_t value) {
     }
 }
 
-// Called before the game takes each input, so `game.running` is still the
-// state the key meets.
+const GameState& State() {
+    GameStateView s;
+    GameReadState(&s);
+    return *s.game;
+}
+
+// Called before the game takes each input, so `running` is still the state
+// the key meets.
 void Trace(ReplayEventKind kind, int64_t value, int64_t /*count*/) {
     if (kind == ReplayEventKind::Step || kind == ReplayEventKind::Check) return;
-    const bool starts = kind == ReplayEventKind::KeyDown && value == VK_RETURN && !game.running;
+    const bool starts = kind == ReplayEventKind::KeyDown && value == KEY_ENTER && !State().running;
+    const int64_t period = GameViewNow().period;
     if (!watch.sawInput) {
         watch.sawInput = true;
         watch.firstInputStarts = starts;
         watch.firstKind = kind;
         watch.firstValue = value;
-        watch.firstPeriod = GameClockPeriod();
+        watch.firstPeriod = period;
     }
     if (starts) {
-        if (watch.starts == 0) watch.startPeriod = GameClockPeriod();
+        if (watch.starts == 0) watch.startPeriod = period;
         watch.starts++;
     }
 }
@@ -137,11 +144,10 @@ VerifyResult VerifyRecording(std::string_view text, const VerifyLimits& limits) 
                              PlayTime(limits.maxPeriods));
     }
 
-    HeadlessConfig config;
-    config.haveSeed = true;
+    GameConfig config;
     config.seed = replay.seed;
-    HeadlessInit(config);
-    GameCreate();
+    config.storedBest = replay.highScore;
+    GameCreate(config);
     watch = Watch{};
     ReplaySetTrace(Trace);
     ReplayPlayStart(replay);
@@ -158,7 +164,7 @@ VerifyResult VerifyRecording(std::string_view text, const VerifyLimits& limits) 
             ReplaySetTrace(nullptr);
             r.overBudget = true;
             return Refuse(r, "verifying the recording took more than " + std::to_string(limits.budgetMs) +
-                                 " ms of CPU time; it was stopped at " + PlayTime(GameClockPeriod()) + " of play");
+                                 " ms of CPU time; it was stopped at " + PlayTime(GameViewNow().period) + " of play");
         }
     }
     ReplaySetTrace(nullptr);
@@ -175,6 +181,7 @@ VerifyResult VerifyRecording(std::string_view text, const VerifyLimits& limits) 
         return Refuse(r, "the recording holds " + std::to_string(watch.starts) +
                              " games; a challenge is one game, from its Enter to its game over");
     }
+    const GameState& game = State();
     if (!game.gameOverShown || game.running) {
         return Refuse(r, "the game does not end in a game over (it stops at stage " + std::to_string(game.stage) + " with " +
                              std::to_string(game.life) + " lives)");

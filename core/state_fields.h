@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The fields of the game's records, listed once. game.h declares GameState,
-// Enemy, Shell and Effect from these lists, and the headless driver's state
-// and `set` tables and the state digest are made from them, so a field added
-// here is declared, shown, settable and hashed everywhere at once.
+// The fields of the game's records, listed once. The records GameState,
+// Enemy, Shell and Effect are declared from these lists below, and the
+// headless driver's state and `set` tables and the state digest are made
+// from them, so a field added here is declared, shown, settable and hashed
+// everywhere at once.
 //
 // Each list calls X(type, name, min, max) per field, in declaration order;
 // the types are int32_t, double and bool only. min and max are the values
@@ -10,11 +11,19 @@
 // positions: the headless driver refuses anything else (a NaN, 1e308, a
 // coordinate near 2^31), which would only test the game on values it never
 // meets and could overflow its arithmetic. The bounds are read where the
-// list is used, so they may name the constants of game.h.
+// list is used; they name the constants of rules.h.
 #pragma once
+
+#include <cstdint>
+
+#include "rules.h"
 
 // Positions: the canvas and a good margin around it.
 constexpr double FIELD_COORD_LIMIT = 5000;
+
+// Doubles the game only ever holds whole: the cannon turns by whole degrees,
+// and its sine and cosine come from a table of them.
+constexpr const char* WHOLE_DOUBLE_FIELDS[] = {"angle"};
 
 #define GAME_STATE_FIELDS(X)                                                 \
     X(int32_t, cannonX, -FIELD_COORD_LIMIT, FIELD_COORD_LIMIT)                 \
@@ -65,3 +74,19 @@ constexpr double FIELD_COORD_LIMIT = 5000;
 
 // The member declaration of one field.
 #define STATE_FIELD_MEMBER(type, name, min, max) type name;
+
+struct GameState {
+    GAME_STATE_FIELDS(STATE_FIELD_MEMBER)
+};
+
+struct Enemy {
+    ENEMY_FIELDS(STATE_FIELD_MEMBER)
+};
+
+struct Shell {
+    SHELL_FIELDS(STATE_FIELD_MEMBER)
+};
+
+struct Effect {
+    EFFECT_FIELDS(STATE_FIELD_MEMBER)
+};

@@ -2,7 +2,7 @@
 # The software canvas, text and PNG frames; the runs without fonts; and the blit
 # benchmark with its pixel check.
 add_executable(tolvenar_canvas_tests canvas_test.cpp)
-target_link_libraries(tolvenar_canvas_tests PRIVATE tolvenar_platform_common PkgConfig::LIBPNG GTest::gtest_main)
+target_link_libraries(tolvenar_canvas_tests PRIVATE tolvenar_draw PkgConfig::LIBPNG GTest::gtest_main)
 gtest_discover_tests(tolvenar_canvas_tests DISCOVERY_TIMEOUT 60)
 
 # fontconfig with a configuration that lists no font directories at all.
@@ -10,7 +10,7 @@ set(no_font_config "${CMAKE_CURRENT_BINARY_DIR}/no-fonts.conf")
 file(WRITE "${no_font_config}"
   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig></fontconfig>\n")
 add_executable(tolvenar_canvas_nofont_test canvas_nofont_test.cpp)
-target_link_libraries(tolvenar_canvas_nofont_test PRIVATE tolvenar_platform_common)
+target_link_libraries(tolvenar_canvas_nofont_test PRIVATE tolvenar_draw)
 add_test(NAME canvas.TextWithoutAnyFont COMMAND tolvenar_canvas_nofont_test)
 set_tests_properties(canvas.TextWithoutAnyFont PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${no_font_config}")
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "canvas.h"
-#include "driver_commands.h"
-#include "platform.h"
+#include "commands.h"
+#include "draw.h"
 #include "resources.h"
 
 namespace {
@@ -34,8 +34,8 @@ TEST(ExportCommands, FrameWritesTheBackBufferAsPng) {
     DrawLine(back, 3, 2, 200, 300);
     back->pixels[5] = 0x00A1B2C3;
     const std::string path = TempPath("frame.png");
-    std::string error;
-    ASSERT_EQ(RunCommandLine("frame " + path, &error), CommandResult::Ok) << error;
+    std::string out, error;
+    ASSERT_EQ(RunCommandLine("frame " + path, &out, &error), CommandResult::Ok) << error;
 
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -65,8 +65,8 @@ TEST(ExportCommands, SpritesAndWavesAreWrittenExactlyAsEmbedded) {
             continue;
         }
         const std::string path = TempPath("export.bin");
-        std::string error;
-        ASSERT_EQ(RunCommandLine(c.command + " " + path, &error), CommandResult::Ok) << c.command << ": " << error;
+        std::string out, error;
+        ASSERT_EQ(RunCommandLine(c.command + " " + path, &out, &error), CommandResult::Ok) << c.command << ": " << error;
         EXPECT_EQ(ReadFile(path), std::vector<unsigned char>(res.data, res.data + res.size)) << c.command;
         std::remove(path.c_str());
     }
@@ -80,8 +80,8 @@ TEST(ExportCommands, BadArgumentsAndFailedWritesAreErrors) {
         "wave 136 " + ok, "wave 139 " + ok,   "wave 137",       "wave 137 /nonexistent-folder/w.wav",
     };
     for (const std::string& line : lines) {
-        std::string error;
-        EXPECT_EQ(RunCommandLine(line, &error), CommandResult::Error) << line;
+        std::string out, error;
+        EXPECT_EQ(RunCommandLine(line, &out, &error), CommandResult::Error) << line;
         EXPECT_FALSE(error.empty()) << line;
     }
     EXPECT_TRUE(ReadFile(ok).empty());

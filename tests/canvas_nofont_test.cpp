@@ -8,7 +8,7 @@
 #include <string>
 
 #include "canvas.h"
-#include "platform.h"
+#include "draw.h"
 #include "text.h"
 
 int main() {

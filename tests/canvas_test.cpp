@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "platform.h"
+#include "draw.h"
 #include "png_write.h"
 #include "text.h"
 
@@ -561,7 +561,11 @@ TEST(TrackedBackBuffer, RandomFramesMatchPlainDrawingAndTheirChanges) {
     CanvasChanges changes;
     int partial = 0;
     for (int frame = 0; frame < 400; frame++) {
-        SetCanvasShortcuts(frame < 250 || frame >= 270);
+        // Drawing off and on again: the back buffer starts afresh.
+        if (frame == 250) {
+            SetBackBufferDrawing(false);
+            SetBackBufferDrawing(true);
+        }
         const int kind = pick(0, 99);
         const int objectCount = kind < 5 ? 150 : pick(0, 12);  // now and then more than are worth remembering
         // Every drawing goes to both canvases.
@@ -619,7 +623,6 @@ TEST(TrackedBackBuffer, RandomFramesMatchPlainDrawingAndTheirChanges) {
     }
     // The shortcuts were taken: most frames changed only in places.
     EXPECT_GT(partial, 200);
-    SetCanvasShortcuts(true);
 }
 
 // Any canvas but the back buffer reports every change, every time.

@@ -6,10 +6,9 @@
 
 #include <vector>
 
-#include "game.h"
-#include "game_clock.h"
-#include "headless.h"
-#include "headless_run.h"
+#include "clock.h"
+#include "platform.h"
+#include "state_fields.h"
 #include "timers.h"
 
 namespace {
@@ -142,51 +141,57 @@ struct Played {
     std::vector<int32_t> enemyX;
 };
 
-Played Snapshot(int64_t steps) {
-    Played p{steps, game.cannonX, game.score, game.life, RandomState(), {}};
-    for (const Enemy& e : enemies) {
-        if (e.active) p.enemyX.push_back(e.x);
+Played Snapshot() {
+    GameStateView s;
+    GameReadState(&s);
+    Played p{s.period, s.game->cannonX, s.game->score, s.game->life, s.random, {}};
+    for (int i = 0; i < POOL_SIZE; i++) {
+        if (s.enemies[i].active) p.enemyX.push_back(s.enemies[i].x);
     }
     return p;
 }
 
 // The loop's calls, once a millisecond from `from` to `to`; the steps taken.
 int64_t PlayMs(int64_t from, int64_t to) {
-    int64_t steps = 0;
-    for (int64_t t = from; t <= to; t += 1000) steps += GameClockAdvance(t);
-    return steps;
+    const int64_t before = GameViewNow().period;
+    for (int64_t t = from; t <= to; t += 1000) GameAdvance(t);
+    return GameViewNow().period - before;
+}
+
+void Press(int64_t now, int key) {
+    GameKey(now, KeyEvent{key, true});
+    GameKey(now, KeyEvent{key, false});
 }
 
 TEST(GameClock, APauseStopsGameTimeAndResumesWithoutABurst) {
-    TempDir data;
-    auto start = [&] {
-        HeadlessConfig config;
-        config.haveSeed = true;
+    auto start = [] {
+        GameConfig config;
         config.seed = 99;
-        config.dataDir = data.path;
-        HeadlessInit(config);
-        GameCreate();
-        OnKeyDown(VK_RETURN);
-        OnKeyDown(VK_RIGHT);  // held throughout: the cannon walks while time runs
+        GameCreate(config);
+        Press(0, KEY_ENTER);
+        GameKey(0, KeyEvent{KEY_RIGHT, true});  // held throughout: the cannon walks while time runs
     };
     start();
-    const Played straight = Snapshot(PlayMs(0, 12'000'000));
+    PlayMs(0, 12'000'000);
+    const Played straight = Snapshot();
     ASSERT_FALSE(straight.enemyX.empty()) << "no vehicle came; the comparison would say little";
 
     start();
-    int64_t steps = PlayMs(0, 6'007'000);  // between two steps, after the first vehicle
-    ASSERT_TRUE(GameClockPause(6'007'000));
-    ASSERT_TRUE(GameClockPaused());
-    const int32_t cannonX = game.cannonX;
+    PlayMs(0, 6'007'000);  // between two steps, after the first vehicle
+    EXPECT_TRUE(GameKey(6'007'000, KeyEvent{KEY_P, true})) << "the band is not asked for";
+    GameKey(6'007'000, KeyEvent{KEY_P, false});
+    ASSERT_TRUE(GameViewNow().paused);
+    const int32_t cannonX = Snapshot().cannonX;
     EXPECT_EQ(PlayMs(6'008'000, 26'007'000), 0) << "the clock stepped while paused";
-    EXPECT_EQ(GameClockWaitMs(20'000'000), GAME_CLOCK_IDLE);
-    EXPECT_EQ(game.cannonX, cannonX);
-    GameClockResume(26'007'000);
+    EXPECT_EQ(GameSleepMs(20'000'000), GAME_IDLE);
+    EXPECT_EQ(Snapshot().cannonX, cannonX);
+    EXPECT_TRUE(GameKey(26'007'000, KeyEvent{KEY_PAUSE, true})) << "the frame is not asked for again";
+    EXPECT_FALSE(GameViewNow().paused);
     // Where it left off: the step of 6.0 s is taken, the next is 8.625 ms away.
-    EXPECT_FALSE(GameClockAdvance(26'007'000)) << "a burst on resuming";
-    EXPECT_EQ(GameClockWaitMs(26'007'000), 9u);
-    steps += PlayMs(26'008'000, 32'000'000);
-    const Played paused = Snapshot(steps);
+    EXPECT_EQ(PlayMs(26'007'000, 26'007'000), 0) << "a burst on resuming";
+    EXPECT_EQ(GameSleepMs(26'007'000), 9u);
+    PlayMs(26'008'000, 32'000'000);
+    const Played paused = Snapshot();
     EXPECT_EQ(paused.steps, straight.steps);
     EXPECT_EQ(paused.cannonX, straight.cannonX);
     EXPECT_EQ(paused.score, straight.score);
@@ -195,16 +200,21 @@ TEST(GameClock, APauseStopsGameTimeAndResumesWithoutABurst) {
     EXPECT_EQ(paused.enemyX, straight.enemyX);
 }
 
-// The notice already holds the game, and its keys must reach it.
-TEST(GameClock, APauseIsRefusedWhileTheNoticeIsOpen) {
-    GameClockStart(0);
-    gameNoticeOpen = true;
-    EXPECT_FALSE(GameClockPause(1000));
-    EXPECT_FALSE(GameClockPaused());
-    gameNoticeOpen = false;
-    EXPECT_TRUE(GameClockPause(1000));
-    GameClockResume(5000);
-    EXPECT_FALSE(GameClockPaused());
+// A display's animation callback comes a little slower than the game's
+// periods: a few periods passed at once are stepped one by one; a stall of
+// more is one merged step, counted.
+TEST(GameClock, ACatchUpStepsAFewPeriodsAndMergesMore) {
+    GameConfig config;
+    config.catchUpPeriods = 4;
+    GameCreate(config);
+    EXPECT_EQ(PlayMs(4 * GAME_PERIOD_US, 4 * GAME_PERIOD_US), 4);
+    EXPECT_EQ(GameViewNow().mergedPeriods, 0);
+    EXPECT_EQ(PlayMs(9 * GAME_PERIOD_US, 9 * GAME_PERIOD_US), 5);
+    EXPECT_EQ(GameViewNow().mergedPeriods, 4);
+    // The loop that wakes at each period merges any two.
+    GameCreate(GameConfig{});
+    EXPECT_EQ(PlayMs(2 * GAME_PERIOD_US, 2 * GAME_PERIOD_US), 2);
+    EXPECT_EQ(GameViewNow().mergedPeriods, 1);
 }
 
 }  // namespace

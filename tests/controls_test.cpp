@@ -2,7 +2,7 @@
 // Keys, hold timers, firing and starting a game, played through tolvenar-headless.
 #include <gtest/gtest.h>
 
-#include "headless_run.h"
+#include "in_process.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(Controls, EveryKeyDoesWhatItShould) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.script);
-        HeadlessRun run = RunHeadless(std::string(c.script) + "\nstate\n");
+        HeadlessRun run = RunInProcess(std::string(c.script) + "\nstate\n");
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         const Json s = run.Last();
         for (const auto& [name, expected] : c.fields) EXPECT_EQ(Value(s[name]), expected) << name;
@@ -54,7 +54,7 @@ TEST(Controls, EveryKeyDoesWhatItShould) {
 }
 
 TEST(Controls, AngleStaysAWholeNumberWithinRange) {
-    HeadlessRun run = RunHeadless("press up\ntick 100\nstate\nrelease up\npress down\ntick 37\nstate\ntick 100\nstate\n");
+    HeadlessRun run = RunInProcess("press up\ntick 100\nstate\nrelease up\npress down\ntick 37\nstate\ntick 100\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.Line(0)["angle"].Num(), 90.0);
     EXPECT_EQ(run.Line(1)["angle"].Num(), 53.0);
@@ -62,7 +62,7 @@ TEST(Controls, AngleStaysAWholeNumberWithinRange) {
 }
 
 TEST(Controls, SpaceBeforeAnyArrowFiresRightFromThePivot) {
-    HeadlessRun run = RunHeadless("events\ntap space\nstate\nevents\n");
+    HeadlessRun run = RunInProcess("events\ntap space\nstate\nevents\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json s = run.Line(1);
     ASSERT_EQ(s["shells"].Size(), 1u);
@@ -80,7 +80,7 @@ TEST(Controls, SpaceBeforeAnyArrowFiresRightFromThePivot) {
 }
 
 TEST(Controls, FacingLeftFiresFromTheLeftPivot) {
-    HeadlessRun run = RunHeadless("set cannonX 100\npress left\nrelease left\nset angle 61\ntap space\nstate\n");
+    HeadlessRun run = RunInProcess("set cannonX 100\npress left\nrelease left\nset angle 61\ntap space\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json b = run.Last()["shells"][0];
     EXPECT_EQ(b["x0"].Int(), 101);
@@ -92,7 +92,7 @@ TEST(Controls, FullShellPoolStillPlaysTheShot) {
     std::string script;
     for (int i = 0; i < 200; i++) script += "tap space\n";
     script += "events\nstate\ntap space\nevents\nstate\n";
-    HeadlessRun run = RunHeadless(script);
+    HeadlessRun run = RunInProcess(script);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.Line(1)["shells"].Size(), 200u);
     EXPECT_EQ(run.lines[2], R"([{"event":"sound","id":137}])");
@@ -100,7 +100,7 @@ TEST(Controls, FullShellPoolStillPlaysTheShot) {
 }
 
 TEST(Controls, EnterWhileRunningChangesNothing) {
-    HeadlessRun run = RunHeadless("press enter\ntick 50\nevents\nstate\ntap enter\nstate\nevents\n");
+    HeadlessRun run = RunInProcess("press enter\ntick 50\nevents\nstate\ntap enter\nstate\nevents\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.lines[1], run.lines[2]);
     EXPECT_EQ(run.lines[3], "[]");
@@ -114,7 +114,7 @@ TEST(Controls, StartGameResetsItsFieldsAndKeepsTheRest) {
         "set barrelTipX 12.5\nset barrelTipY 7.25\n"
         "enemy 3 x=100 y=269 type=2 speed=1 active=1\nshell 7 x=5 y=6 active=1\neffect 199 x=1 kind=1 active=1\n"
         "events\npress enter\nstate\nevents\n";
-    HeadlessRun run = RunHeadless(setup);
+    HeadlessRun run = RunInProcess(setup);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json s = run.Line(1);
     const std::pair<const char*, int> reset[] = {
@@ -139,7 +139,7 @@ TEST(Controls, StartGameResetsItsFieldsAndKeepsTheRest) {
 }
 
 TEST(Controls, StartUpArmsTheFastTimersAndShowsStartValues) {
-    HeadlessRun run = RunHeadless("state\nevents\n");
+    HeadlessRun run = RunInProcess("state\nevents\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json s = run.Line(0);
     EXPECT_EQ(s["tick"].Int(), 0);

@@ -22,7 +22,7 @@ if(TARGET tolvenar)
 
   # Not a test: what showing a frame enlarged costs, four ways (see its header).
   add_executable(tolvenar_present_bench bench/present_bench.cpp)
-  target_link_libraries(tolvenar_present_bench PRIVATE tolvenar_platform_common SDL2::SDL2)
+  target_link_libraries(tolvenar_present_bench PRIVATE tolvenar_draw SDL2::SDL2)
 
   find_package(X11 REQUIRED)
   add_executable(desktop_close_window desktop_close_window.cpp)
@@ -34,13 +34,13 @@ if(TARGET tolvenar)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_e2e.sh"
       "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>"
       "$<TARGET_FILE:desktop_stuck_audio>" "${PROJECT_SOURCE_DIR}/resources/music/BGM.mid")
-  set_tests_properties(desktop_e2e PROPERTIES LABELS desktop TIMEOUT 300)
+  set_tests_properties(desktop_e2e PROPERTIES LABELS "desktop;e2e" TIMEOUT 300)
 
   add_test(NAME desktop_exits
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_exits.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:desktop_hidden_window>")
-  set_tests_properties(desktop_exits PROPERTIES LABELS desktop TIMEOUT 180)
+  set_tests_properties(desktop_exits PROPERTIES LABELS "desktop;e2e" TIMEOUT 180)
 
   add_test(NAME desktop_replay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_replay.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>")
-  set_tests_properties(desktop_replay PROPERTIES LABELS desktop TIMEOUT 120)
+  set_tests_properties(desktop_replay PROPERTIES LABELS "desktop;e2e" TIMEOUT 120)
 endif()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The desktop loop's display-free part: which keys reach the game, which the
-// program keeps for itself, where a press goes, and the command line.
+// The desktop loop's display-free part: SDL's keys as the game's, the keys of
+// a recording's viewer and its clock, and the command line.
 #include <gtest/gtest.h>
 
 #include <SDL_keyboard.h>
@@ -9,82 +9,35 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
 #include "loop_logic.h"
 #include "options.h"
-#include "timers.h"
+#include "platform.h"
 
 namespace {
 
-TEST(DesktopKeys, OnlyTheGamesKeysAreTranslated) {
+// The one key table as SDL's keys: the game's and the comforts', nothing else.
+TEST(DesktopKeys, SdlKeysThroughTheKeyTable) {
     const struct {
         SDL_Keycode key;
         int expected;
     } cases[] = {
-        {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_SPACE, VK_SPACE}, {SDLK_LEFT, VK_LEFT},
-        {SDLK_UP, VK_UP},         {SDLK_RIGHT, VK_RIGHT},     {SDLK_DOWN, VK_DOWN},   {SDLK_ESCAPE, 0},
-        {SDLK_a, 0},              {SDLK_KP_4, 0},             {SDLK_LSHIFT, 0},       {SDLK_TAB, 0},
+        {SDLK_RETURN, KEY_ENTER}, {SDLK_KP_ENTER, KEY_ENTER}, {SDLK_SPACE, KEY_SPACE},   {SDLK_LEFT, KEY_LEFT},
+        {SDLK_UP, KEY_UP},        {SDLK_RIGHT, KEY_RIGHT},    {SDLK_DOWN, KEY_DOWN},     {SDLK_ESCAPE, KEY_ESCAPE},
+        {SDLK_p, KEY_P},          {SDLK_PAUSE, KEY_PAUSE},    {SDLK_F11, KEY_F11},       {SDLK_m, KEY_M},
+        {SDLK_n, KEY_N},          {SDLK_MINUS, KEY_MINUS},    {SDLK_KP_MINUS, KEY_KEYPAD_MINUS},
+        {SDLK_EQUALS, KEY_EQUALS}, {SDLK_PLUS, KEY_EQUALS},   {SDLK_KP_PLUS, KEY_KEYPAD_PLUS},
+        {SDLK_f, KEY_F},          {SDLK_TAB, KEY_TAB},        {SDLK_a, 0},               {SDLK_KP_4, 0},
+        {SDLK_LSHIFT, 0},         {SDLK_LALT, 0},             {SDLK_UNKNOWN, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(TranslateKey(c.key), c.expected) << SDL_GetKeyName(c.key);
 }
 
-TEST(DesktopKeys, TheProgramsOwnKeys) {
-    const struct {
-        SDL_Keycode key;
-        Uint16 mod;
-        DesktopKey expected;
-    } cases[] = {
-        {SDLK_p, KMOD_NONE, DesktopKey::Pause},           {SDLK_PAUSE, KMOD_NONE, DesktopKey::Pause},
-        {SDLK_F11, KMOD_NONE, DesktopKey::FullScreen},    {SDLK_RETURN, KMOD_LALT, DesktopKey::FullScreen},
-        {SDLK_KP_ENTER, KMOD_RALT, DesktopKey::FullScreen}, {SDLK_RETURN, KMOD_NONE, DesktopKey::None},
-        {SDLK_RETURN, KMOD_LSHIFT, DesktopKey::None},     {SDLK_m, KMOD_NONE, DesktopKey::Music},
-        {SDLK_n, KMOD_NONE, DesktopKey::Effects},         {SDLK_MINUS, KMOD_NONE, DesktopKey::VolumeDown},
-        {SDLK_KP_MINUS, KMOD_NONE, DesktopKey::VolumeDown}, {SDLK_EQUALS, KMOD_LSHIFT, DesktopKey::VolumeUp},
-        {SDLK_PLUS, KMOD_NONE, DesktopKey::VolumeUp},     {SDLK_KP_PLUS, KMOD_NONE, DesktopKey::VolumeUp},
-        {SDLK_SPACE, KMOD_NONE, DesktopKey::None},        {SDLK_LEFT, KMOD_LALT, DesktopKey::None},
-        {SDLK_ESCAPE, KMOD_NONE, DesktopKey::None},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DesktopKeyFor(c.key, c.mod), c.expected) << SDL_GetKeyName(c.key) << " mod " << c.mod;
-    }
-    EXPECT_TRUE(DesktopKeyRepeats(DesktopKey::VolumeUp));
-    EXPECT_FALSE(DesktopKeyRepeats(DesktopKey::Pause));  // held, P must not flicker
-}
-
-// The notice never loses its keys to a pause, and a paused game gets none.
-TEST(DesktopKeys, WhereAPressGoes) {
-    const struct {
-        SDL_Keycode key;
-        Uint16 mod;
-        bool notice, paused, watching;
-        PressGoesTo expected;
-    } cases[] = {
-        {SDLK_RIGHT, KMOD_NONE, false, false, false, PressGoesTo::Game},
-        {SDLK_a, KMOD_NONE, false, false, false, PressGoesTo::Game},  // the game ignores it
-        {SDLK_RIGHT, KMOD_NONE, false, true, false, PressGoesTo::Nowhere},
-        {SDLK_RETURN, KMOD_NONE, false, true, false, PressGoesTo::Nowhere},
-        {SDLK_SPACE, KMOD_NONE, false, true, false, PressGoesTo::Nowhere},
-        {SDLK_RETURN, KMOD_NONE, true, false, false, PressGoesTo::Notice},
-        {SDLK_ESCAPE, KMOD_NONE, true, false, false, PressGoesTo::Notice},
-        {SDLK_RETURN, KMOD_LALT, true, false, false, PressGoesTo::Desktop},  // full screen, the notice stays
-        {SDLK_p, KMOD_NONE, true, false, false, PressGoesTo::Desktop},       // refused by the clock
-        {SDLK_p, KMOD_NONE, false, true, false, PressGoesTo::Desktop},
-        {SDLK_m, KMOD_NONE, false, true, false, PressGoesTo::Desktop},
-        {SDLK_F11, KMOD_NONE, false, true, false, PressGoesTo::Desktop},
-        {SDLK_MINUS, KMOD_NONE, true, false, false, PressGoesTo::Desktop},
-        // Watching a recording: its viewer's keys, and the desktop's but pause.
-        {SDLK_p, KMOD_NONE, false, false, true, PressGoesTo::Playback},
-        {SDLK_SPACE, KMOD_NONE, true, false, true, PressGoesTo::Playback},
-        {SDLK_f, KMOD_NONE, false, false, true, PressGoesTo::Playback},
-        {SDLK_RIGHT, KMOD_NONE, false, false, true, PressGoesTo::Playback},
-        {SDLK_F11, KMOD_NONE, false, false, true, PressGoesTo::Desktop},
-        {SDLK_m, KMOD_NONE, true, false, true, PressGoesTo::Desktop},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(RoutePress(c.key, c.mod, c.notice, c.paused, c.watching), c.expected)
-            << SDL_GetKeyName(c.key) << " mod " << c.mod << (c.notice ? " notice" : "") << (c.paused ? " paused" : "")
-            << (c.watching ? " watching" : "");
-    }
+// Watching a recording, these go to its viewer before the game.
+TEST(DesktopKeys, TheViewersKeys) {
+    EXPECT_EQ(ViewerKeyFor(KEY_F), ViewerKey::Speed);
+    EXPECT_EQ(ViewerKeyFor(KEY_TAB), ViewerKey::Speed);
+    for (int code : {KEY_SPACE, KEY_P, KEY_PAUSE}) EXPECT_EQ(ViewerKeyFor(code), ViewerKey::Pause) << code;
+    for (int code : {KEY_RIGHT, KEY_ENTER, KEY_F11, KEY_M, 0}) EXPECT_EQ(ViewerKeyFor(code), ViewerKey::Other) << code;
 }
 
 TEST(DesktopOptions, TheCommandLine) {
@@ -160,16 +113,16 @@ TEST(DesktopOptions, TheHelpFitsATerminal) {
 TEST(DesktopPlayback, ThePositionFollowsTheViewer) {
     PlaybackClock c;
     EXPECT_EQ(PlaybackPeriodAt(c, 5000000), 0);  // the first look starts it
-    EXPECT_EQ(PlaybackPeriodAt(c, 5000000 + 10 * BASE_PERIOD_US), 10);
+    EXPECT_EQ(PlaybackPeriodAt(c, 5000000 + 10 * GAME_PERIOD_US), 10);
     c.speed = PLAYBACK_FAST;
-    EXPECT_EQ(PlaybackPeriodAt(c, 5000000 + 12 * BASE_PERIOD_US), 18);
+    EXPECT_EQ(PlaybackPeriodAt(c, 5000000 + 12 * GAME_PERIOD_US), 18);
     c.paused = true;
     EXPECT_EQ(PlaybackPeriodAt(c, 9000000), 18);
     c.paused = false;
     c.speed = 1;
-    EXPECT_EQ(PlaybackPeriodAt(c, 9000000 + BASE_PERIOD_US / 2), 18);
-    EXPECT_EQ(PlaybackWaitMs(c, 9000000 + BASE_PERIOD_US / 2), 8u);  // the rest of the period, rounded up
-    EXPECT_EQ(PlaybackPeriodAt(c, 9000000 + BASE_PERIOD_US), 19);
+    EXPECT_EQ(PlaybackPeriodAt(c, 9000000 + GAME_PERIOD_US / 2), 18);
+    EXPECT_EQ(PlaybackWaitMs(c, 9000000 + GAME_PERIOD_US / 2), 8u);  // the rest of the period, rounded up
+    EXPECT_EQ(PlaybackPeriodAt(c, 9000000 + GAME_PERIOD_US), 19);
     EXPECT_EQ(PlaybackPeriodAt(c, 8000000), 19);  // a clock that goes back moves nothing
 }
 

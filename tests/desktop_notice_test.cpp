@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The notice box: how it is dismissed and where its parts sit.
+// The notice box: a click on its OK button, and where its parts sit. The
+// keys that close it are the game's (tests/input_test.cpp).
 #include <gtest/gtest.h>
-
-#include <SDL_keyboard.h>
 
 #include <cstdlib>
 
 #include "notice_logic.h"
+#include "overlays.h"
 
 namespace {
 
 const Rect kButton{400, 250, 96, 36};
-
-SDL_Event Key(Uint32 type, SDL_Keycode sym, int repeat = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.repeat = static_cast<Uint8>(repeat);
-    return e;
-}
 
 SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
@@ -31,34 +23,13 @@ SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
 
 // Feeds events in order; returns the index of the one that dismissed the box, or -1.
 int DismissedAt(std::initializer_list<SDL_Event> events) {
-    NoticeInput input;
+    NoticeClick click;
     int i = 0;
     for (const SDL_Event& e : events) {
-        if (NoticeDismissedBy(input, e, kButton)) return i;
+        if (NoticeClickedOk(click, e, kButton)) return i;
         i++;
     }
     return -1;
-}
-
-TEST(DesktopNotice, EnterKeypadEnterSpaceAndEscapeDismissOnRelease) {
-    for (SDL_Keycode k : {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE, SDLK_ESCAPE}) {
-        EXPECT_EQ(DismissedAt({Key(SDL_KEYDOWN, k), Key(SDL_KEYDOWN, k, 1), Key(SDL_KEYUP, k)}), 2)
-            << SDL_GetKeyName(k);
-    }
-}
-
-TEST(DesktopNotice, OtherKeysAndKeysHeldFromBeforeDoNotDismiss) {
-    // Other keys.
-    EXPECT_EQ(DismissedAt({Key(SDL_KEYDOWN, SDLK_LEFT), Key(SDL_KEYUP, SDLK_LEFT), Key(SDL_KEYDOWN, SDLK_a),
-                           Key(SDL_KEYUP, SDLK_a)}),
-              -1);
-    // Space was held for firing when the box opened: its repeats and its
-    // release leave the box up; a fresh press then closes it.
-    EXPECT_EQ(DismissedAt({Key(SDL_KEYDOWN, SDLK_SPACE, 1), Key(SDL_KEYDOWN, SDLK_SPACE, 1),
-                           Key(SDL_KEYUP, SDLK_SPACE), Key(SDL_KEYDOWN, SDLK_SPACE), Key(SDL_KEYUP, SDLK_SPACE)}),
-              4);
-    // Enter held from before is released while Space is pressed: Space's release counts.
-    EXPECT_EQ(DismissedAt({Key(SDL_KEYDOWN, SDLK_SPACE), Key(SDL_KEYUP, SDLK_RETURN), Key(SDL_KEYUP, SDLK_SPACE)}), 2);
 }
 
 TEST(DesktopNotice, AClickMustBeginAndEndOnOk) {

@@ -13,7 +13,7 @@
 
 #include "canvas.h"
 #include "frame_copy.h"
-#include "platform.h"
+#include "draw.h"
 
 namespace {
 

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The script interface of tolvenar-headless: its errors and its repeatability.
+// The script interface of tolvenar-headless: its errors and its
+// repeatability. The tables of lines run in-process, through the driver's own
+// command runner; what only the program shows (its arguments, its exit code
+// when output fails, files, the same bytes from two runs) runs the program.
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <utility>
 
-#include "headless_run.h"
+#include "in_process.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ TEST(Driver, BadLinesStopWithCodeTwoNamingTheLine) {
         // Values the game can never reach, some of which would hang it or
         // overflow its arithmetic.
         "set angle nan", "set angle inf", "set angle -inf", "set angle 1e308", "set angle 90.5", "set angle -1",
+        "set angle 30.5",  // the cannon turns by whole degrees
         "set cannonY 2147483647", "set cannonX -2147483648", "set cannonX 5001", "set barrelTipX inf",
         "set score -1", "set life -1", "set life 21", "set stage 0", "set spawnInterval 0",
         "enemy 0 x=2147483647", "enemy 0 speed=2147483647", "enemy 0 speed=-1", "enemy 0 type=10",
@@ -28,7 +32,7 @@ TEST(Driver, BadLinesStopWithCodeTwoNamingTheLine) {
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
-        HeadlessRun run = RunHeadless(std::string("# a comment\n\nstate\n") + line + "\nstate\n");
+        HeadlessRun run = RunInProcess(std::string("# a comment\n\nstate\n") + line + "\nstate\n");
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.lines.size(), 1u);  // the line after the bad one never runs
         EXPECT_NE(run.errors.find("line 4"), std::string::npos) << run.errors;
@@ -55,7 +59,7 @@ TEST(Driver, ValuesAtTheEndsOfTheirRangesPlayWithoutFault) {
     };
     for (const char* setup : ends) {
         for (const char* start : {"", "press enter\n"}) {
-            HeadlessRun run = RunHeadless(std::string(start) + setup + "tick 3\ntap space\npress left\ntick 700\n" + setup +
+            HeadlessRun run = RunInProcess(std::string(start) + setup + "tick 3\ntap space\npress left\ntick 700\n" + setup +
                                           "set running 1\nset score 2147483547\nenemy 2 x=480 y=269 speed=2 active=1\n"
                                           "shell 2 x0=500 y0=276 x=500 y=301 power=100 angle=45 t=1 active=1\n"
                                           "tick 400\nstate\n");
@@ -95,14 +99,14 @@ TEST(Driver, MessagesShowScriptTextCutAndEscaped) {
 TEST(Driver, TheClockStopsAtItsEnd) {
     std::string script = "press enter\n";
     for (int i = 0; i < 465; i++) script += "step 2147483647\n";
-    HeadlessRun run = RunHeadless(script + "state\nstep 2147483647\nstate\n");
+    HeadlessRun run = RunInProcess(script + "state\nstep 2147483647\nstate\n");
     EXPECT_EQ(run.exitCode, 2);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.Line(0)["tick"].Num(), 465 * 2147483647.0);
     EXPECT_NE(run.errors.find("line 468: the clock would pass period 999999999999, the furthest it goes"),
               std::string::npos)
         << run.errors;
-    run = RunHeadless("step 999999999\nstep 999999999\ntick 2000000000\n");
+    run = RunInProcess("step 999999999\nstep 999999999\ntick 2000000000\n");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
@@ -110,7 +114,7 @@ TEST(Driver, TheClockStopsAtItsEnd) {
 TEST(Driver, TheEventLogIsBounded) {
     std::string script;
     for (int i = 0; i < 10500; i++) script += "tap space\n";
-    HeadlessRun run = RunHeadless(script + "events\ntap space\nevents\n");
+    HeadlessRun run = RunInProcess(script + "events\ntap space\nevents\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json first = run.Line(0);
     ASSERT_EQ(first.Size(), 10001u);

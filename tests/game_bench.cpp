@@ -33,7 +33,7 @@
 #include "canvas.h"
 #include "frame_copy.h"
 #include "game.h"
-#include "headless.h"
+#include "draw.h"
 #include "platform.h"
 
 namespace {
@@ -43,12 +43,10 @@ Shell savedShells[POOL_SIZE];
 Effect savedEffects[POOL_SIZE];
 
 void Start(int vehicles, int balls, int explosions) {
-    HeadlessConfig config;
-    config.haveSeed = true;
+    GameConfig config;
     config.seed = 1;
-    HeadlessInit(config);
-    GameCreate();
-    OnKeyDown(VK_RETURN);
+    GameCreate(config);
+    OnKeyDown(KEY_ENTER);
     game.life = 1000000;
     // Spread over the field, some clipped at the edges; nothing lands or
     // escapes within a tick, so every frame does the same work.

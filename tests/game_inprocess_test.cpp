@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The game run in-process on the headless backend: long randomized play that
-// must keep every invariant, and ticks that must not touch the heap.
+// must keep every invariant, and ticks that must not touch the heap. The keys
+// go straight to the controls, as a recording's do.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,9 +14,10 @@
 #include <vector>
 
 #include "canvas.h"
+#include "drive.h"
+#include "driver_game.h"
+#include "event_log.h"
 #include "game.h"
-#include "game_clock.h"
-#include "headless.h"
 #include "headless_run.h"
 #include "platform.h"
 
@@ -60,18 +62,17 @@ namespace {
 class InProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        HeadlessConfig config;
+        DriverConfig config;
         config.haveSeed = true;
         config.seed = 777;
         config.dataDir = data.path;
-        HeadlessInit(config);
-        GameCreate();
+        StartDriverGame(config);
     }
     // The player dismisses the game-over notice at once.
     void Tick(int n = 1) {
         for (int i = 0; i < n; i++) {
-            HeadlessTick();
-            if (gameNoticeOpen) GameClockNoticeClosed();
+            GameClockStepTo(GameClockPeriod() + 1);
+            DismissNotice();
         }
     }
     TempDir data;
@@ -126,7 +127,7 @@ void CheckInvariants(int64_t tick) {
 
 TEST_F(InProcess, LongRandomPlayKeepsEveryInvariant) {
     std::mt19937 random(20261211);
-    const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE, VK_RETURN, 65, 27};
+    const int keys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_SPACE, KEY_ENTER, 65, 27};
     const int ticks = 300000;
     int games = 0;
     int hits = 0;
@@ -163,15 +164,14 @@ TEST_F(InProcess, LongRandomPlayKeepsEveryInvariant) {
 // One long game with a restless player: starts, firing, aiming, hits, game
 // overs with their notice, restarts. Returns a hash of the frame after every
 // tick. Lives are cut to 3 at each start so that the game ends often.
-std::vector<uint64_t> PlayAndHashFrames(int ticks, int& gameOvers) {
+std::vector<uint64_t> PlayAndHashFrames(int ticks, bool plain, int& gameOvers) {
     gameOvers = 0;
-    HeadlessConfig config;
+    DriverConfig config;
     config.haveSeed = true;
     config.seed = 4242;
-    HeadlessInit(config);
-    GameCreate();
+    StartDriverGame(config);
     std::mt19937 random(99);
-    const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE, VK_SPACE, VK_RETURN};
+    const int keys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_SPACE, KEY_SPACE, KEY_ENTER};
     std::vector<uint64_t> hashes;
     for (int t = 0; t < ticks; t++) {
         for (int k = static_cast<int>(random() % 3); k > 0; k--) {
@@ -184,28 +184,32 @@ std::vector<uint64_t> PlayAndHashFrames(int ticks, int& gameOvers) {
             }
             if (!wasRunning && game.running) game.life = 3;
         }
-        HeadlessTick();
-        const Canvas* frame = BackBuffer();
+        // Plain drawing: the back buffer forgets what it knew of its
+        // pictures, so that the frame lays them whole.
+        if (plain) {
+            SetBackBufferDrawing(false);
+            SetBackBufferDrawing(true);
+        }
+        GameClockStepTo(GameClockPeriod() + 1);
+        const Canvas* frame = GameFrame();
         const size_t bytes = static_cast<size_t>(frame->width) * frame->height * sizeof(uint32_t);
         hashes.push_back(std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(frame->pixels), bytes)));
-        if (gameNoticeOpen) {
+        if (NoticeOpen()) {
             gameOvers++;
-            GameClockNoticeClosed();
+            DismissNotice();
         }
     }
     GameDestroy();
     return hashes;
 }
 
-// The back buffer's shortcuts (copying back only what moved, texts copied
-// when nothing under them changed) give the very bytes of plain drawing.
+// The back buffer's shortcuts (copying back only what moved since the
+// pictures were laid) give the very bytes of frames drawn whole.
 TEST(FrameBytes, ShortcutsDrawWhatPlainDrawingDraws) {
     const int ticks = 6000;
     int gameOvers = 0;
-    SetCanvasShortcuts(false);
-    const std::vector<uint64_t> plain = PlayAndHashFrames(ticks, gameOvers);
-    SetCanvasShortcuts(true);
-    const std::vector<uint64_t> quick = PlayAndHashFrames(ticks, gameOvers);
+    const std::vector<uint64_t> plain = PlayAndHashFrames(ticks, true, gameOvers);
+    const std::vector<uint64_t> quick = PlayAndHashFrames(ticks, false, gameOvers);
     ASSERT_EQ(quick.size(), plain.size());
     for (size_t i = 0; i < quick.size(); i++) ASSERT_EQ(quick[i], plain[i]) << "frame after tick " << i + 1;
     // The run went through many different frames, game overs included.
@@ -218,23 +222,23 @@ TEST_F(InProcess, PlayTicksDoNotTouchTheHeap) {
     GTEST_SKIP() << "the sanitizer's allocator cannot be counted here";
 #endif
     // A busy field: a game with vehicles, balls in flight, hits and explosions.
-    OnKeyDown(VK_RETURN);
-    OnKeyUp(VK_RETURN);
+    OnKeyDown(KEY_ENTER);
+    OnKeyUp(KEY_ENTER);
     for (int i = 0; i < POOL_SIZE; i++) {
         enemies[i] = Enemy{40 + (i * 4) % 860, 270, i % 10, 1 + i % 2, i % 2 == 0, true};
     }
     game.life = 1000;
     Tick(5);
-    HeadlessTakeEvents();
+    EventLogTake();
     allocations = 0;
     counting = true;
     for (int t = 0; t < 400; t++) {
         if (t % 3 == 0) {
-            OnKeyDown(VK_SPACE);
-            OnKeyUp(VK_SPACE);
+            OnKeyDown(KEY_SPACE);
+            OnKeyUp(KEY_SPACE);
         }
-        if (t == 100) OnKeyDown(VK_UP);
-        if (t == 160) OnKeyUp(VK_UP);
+        if (t == 100) OnKeyDown(KEY_UP);
+        if (t == 160) OnKeyUp(KEY_UP);
         Tick();
     }
     counting = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Sin, Cos and Pow: glibc's exact bits for every value the game computes in
-// play, the nearest double where C libraries disagree, and C's special cases.
+// Sin, Cos and Pow: glibc's exact bits for every value the game uses in play,
+// the nearest double where C libraries disagree, and C's special cases; and
+// the game's tables of those values (core/tables.cpp) worked out from them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,8 @@
 #include <cstring>
 #include <limits>
 
-#include "g_math.h"
-#include "game.h"
+#include "exact_math.h"
+#include "tables.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ double FromBits(uint64_t u) {
     return x;
 }
 
-// The angle as flight and barrel compute it.
+constexpr double PI = 3.141592653589793;
+
+// The angle as flight and barrel once computed it.
 double Radians(double degrees) { return degrees * PI / 180; }
 
 // The exponent of a band limit as the stage code computes it.
@@ -76,6 +79,25 @@ TEST(Math, BandLimits) {
         const int64_t upper = band < 60 ? kLower[band + 1] : 25600000000;
         EXPECT_EQ(static_cast<int64_t>(Pow(20.0, BandExponent(band, 2.0))), upper) << "band " << band;
     }
+}
+
+// Every entry of the game's tables is what the general code gives, bit for
+// bit; the bands follow each other without a gap and reach past any score.
+TEST(Math, TheTablesHoldTheGeneralCodesValues) {
+    for (int degrees = 0; degrees <= MAX_DEGREES; degrees++) {
+        const double a = Radians(degrees);
+        EXPECT_EQ(Bits(SIN_DEGREES[degrees]), Bits(Sin(a))) << degrees << " degrees";
+        EXPECT_EQ(Bits(COS_DEGREES[degrees]), Bits(Cos(a))) << degrees << " degrees";
+    }
+    for (int band = 0; band < STAGE_BANDS; band++) {
+        EXPECT_EQ(BAND_FLOOR[band], static_cast<int64_t>(Pow(20.0, BandExponent(band, 1.9)))) << "band " << band;
+        EXPECT_EQ(BAND_CEILING[band], static_cast<int64_t>(Pow(20.0, BandExponent(band, 2.0)))) << "band " << band;
+        if (band > 0) {
+            EXPECT_EQ(BAND_FLOOR[band], BAND_CEILING[band - 1]) << "band " << band;
+        }
+    }
+    EXPECT_GT(BAND_CEILING[STAGE_BANDS - 1], int64_t{INT32_MAX});
+    EXPECT_LE(BAND_FLOOR[STAGE_BANDS - 1], int64_t{INT32_MAX});
 }
 
 // Nearest doubles worked out to 400 bits. They include the angles where the
@@ -169,7 +191,7 @@ TEST(Math, SpecialValues) {
     }
 }
 
-// Outside play (any angle the driver's `set angle` allows, any exponent) glibc
+// Outside play (any angle, any exponent) glibc
 // is not always the nearest double, so here the two may differ by one bit;
 // the count is printed for the record.
 TEST(Math, WithinOneBitOfGlibcForAnyArgument) {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "headless_run.h"
+#include "in_process.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(Flight, BallsComeDownWhereAndWhenTheyShould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
-        HeadlessRun run = RunHeadless("set angle " + std::to_string(c.angle) + "\ntap space\nevents\n" +
+        HeadlessRun run = RunInProcess("set angle " + std::to_string(c.angle) + "\ntap space\nevents\n" +
                                       Repeat("tick\nstate\nevents\n", 220));
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         int steps = 0;
@@ -71,7 +71,7 @@ TEST(Flight, BallsComeDownWhereAndWhenTheyShould) {
 
 TEST(Flight, LevelShotSitsOnTheLineBeforeDropping) {
     // t = 1.55: y = 300, not yet below; t = 1.6: y = 301, landed next tick.
-    HeadlessRun run = RunHeadless("set angle 0\ntap space\ntick 32\nstate\ntick\nstate\ntick\nstate\n");
+    HeadlessRun run = RunInProcess("set angle 0\ntap space\ntick 32\nstate\ntick\nstate\ntick\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json a = run.Line(0)["shells"][0];
     EXPECT_EQ(a["y"].Int(), 300);
@@ -85,7 +85,7 @@ TEST(Flight, LevelShotSitsOnTheLineBeforeDropping) {
 }
 
 TEST(Flight, LeftwardBallsMirrorTheirPath) {
-    HeadlessRun run = RunHeadless("set cannonX 600\npress left\nrelease left\nset angle 45\ntap space\ntick 40\nstate\n");
+    HeadlessRun run = RunInProcess("set cannonX 600\npress left\nrelease left\nset angle 45\ntap space\ntick 40\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json b = run.Last()["shells"][0];
     // dx after 40 steps (t = 1.95): trunc(cos 45 * 100 * 1.95) = 137.
@@ -106,7 +106,7 @@ TEST(Hits, TheSpansMeetAtTheirBoundaries) {
     const std::pair<int, bool> cases[] = {{461, false}, {462, true}, {500, true}, {515, true}, {516, false}};
     for (const auto& [enemyX, hit] : cases) {
         SCOPED_TRACE(enemyX);
-        HeadlessRun run = RunHeadless(LandingAt500(enemyX) + "tick\nstate\nevents\n");
+        HeadlessRun run = RunInProcess(LandingAt500(enemyX) + "tick\nstate\nevents\n");
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         const Json s = run.Line(0);
         EXPECT_EQ(s["enemies"].Size(), hit ? 0u : 1u);
@@ -127,7 +127,7 @@ TEST(Hits, TheSpansMeetAtTheirBoundaries) {
 }
 
 TEST(Hits, OnlyTheLowestIndexIsHitWhateverItsHeight) {
-    HeadlessRun run = RunHeadless(
+    HeadlessRun run = RunInProcess(
         "shell 0 x0=500 y0=276 x=500 y=305 power=100 angle=45 active=1\n"
         "enemy 1 x=480 y=100 type=3 speed=1 fromLeft=1 active=1\n"
         "enemy 3 x=500 y=269 type=0 speed=2 fromLeft=0 active=1\n"
@@ -141,7 +141,7 @@ TEST(Hits, OnlyTheLowestIndexIsHitWhateverItsHeight) {
 
 TEST(Hits, PointsFollowSpeedAndRaiseTheHighScore) {
     for (int speed : {1, 2}) {
-        HeadlessRun run = RunHeadless("set highScore 150\n" + LandingAt500(500, speed) + "tick\nstate\n");
+        HeadlessRun run = RunInProcess("set highScore 150\n" + LandingAt500(500, speed) + "tick\nstate\n");
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         const Json s = run.Last();
         EXPECT_EQ(s["score"].Int(), speed * 100);
@@ -150,7 +150,7 @@ TEST(Hits, PointsFollowSpeedAndRaiseTheHighScore) {
 }
 
 TEST(Hits, SeveralBallsLandingPlayOneSoundEach) {
-    HeadlessRun run = RunHeadless(
+    HeadlessRun run = RunInProcess(
         "shell 2 x=100 y=301 active=1\nshell 5 x=300 y=320 active=1\nenemy 0 x=700 y=269 speed=1 fromLeft=1 active=1\n"
         "events\ntick\nevents\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -161,7 +161,7 @@ TEST(Hits, SeveralBallsLandingPlayOneSoundEach) {
 TEST(Hits, AFullEffectPoolKeepsTheFireballAndDropsTheBurst) {
     std::string script = LandingAt500(500);
     for (int i = 1; i < 200; i++) script += "effect " + std::to_string(i) + " x=10 y=10 kind=1 frame=0 active=1\n";
-    HeadlessRun run = RunHeadless(script + "tick\nstate\n");
+    HeadlessRun run = RunInProcess(script + "tick\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json s = run.Last();
     EXPECT_EQ(s["score"].Int(), 100);
@@ -176,7 +176,7 @@ TEST(Hits, AFullEffectPoolKeepsTheFireballAndDropsTheBurst) {
 // ---- explosions -------------------------------------------------------------------------
 
 TEST(Effects, FireballsLastFifteenTicksAndBurstsTen) {
-    HeadlessRun run = RunHeadless("effect 4 x=300 y=250 kind=0 active=1\neffect 9 x=100 y=301 kind=1 active=1\n" +
+    HeadlessRun run = RunInProcess("effect 4 x=300 y=250 kind=0 active=1\neffect 9 x=100 y=301 kind=1 active=1\n" +
                                   Repeat("tick\nstate\n", 16));
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     for (int tick = 1; tick <= 16; tick++) {
@@ -192,7 +192,7 @@ TEST(Effects, FireballsLastFifteenTicksAndBurstsTen) {
 }
 
 TEST(Effects, ANewEffectTakesTheFirstFreeRecord) {
-    HeadlessRun run = RunHeadless("effect 0 x=1 kind=1 frame=9 active=1\neffect 1 x=1 kind=0 active=1\n"
+    HeadlessRun run = RunInProcess("effect 0 x=1 kind=1 frame=9 active=1\neffect 1 x=1 kind=0 active=1\n"
                                   "shell 0 x=600 y=310 active=1\ntick\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     // Record 0 ended in this tick's effects pass, before the ball landed.
@@ -227,7 +227,7 @@ TEST(Stages, HitsMoveTheStageThroughTheBands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scoreBefore + c.speed * 100);
-        HeadlessRun run = RunHeadless("press enter\nset score " + std::to_string(c.scoreBefore) + "\nset stage " +
+        HeadlessRun run = RunInProcess("press enter\nset score " + std::to_string(c.scoreBefore) + "\nset stage " +
                                       std::to_string(c.stageBefore) + "\n" + LandingAt500(500, c.speed) +
                                       "events\ntick\nstate\nevents\n");
         ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -250,7 +250,7 @@ TEST(Stages, HitsMoveTheStageThroughTheBands) {
 
 TEST(Stages, VehiclesKeepComingAfterStageEighteen) {
     const int stage18 = static_cast<int>(std::pow(20.0, 17 * 0.1 + 1.9));
-    HeadlessRun run = RunHeadless("press enter\nset score " + std::to_string(stage18 - 100) + "\nset stage 17\n" +
+    HeadlessRun run = RunInProcess("press enter\nset score " + std::to_string(stage18 - 100) + "\nset stage 17\n" +
                                   LandingAt500(500) + "tick\nstate\ntick 12\nstate\ntick\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.Line(0)["stage"].Int(), 18);
@@ -260,7 +260,7 @@ TEST(Stages, VehiclesKeepComingAfterStageEighteen) {
 }
 
 TEST(Stages, ANewGameStartsAtStageOne) {
-    HeadlessRun run = RunHeadless("set stage 9\nset spawnInterval 2600\npress enter\nstate\n");
+    HeadlessRun run = RunInProcess("set stage 9\nset spawnInterval 2600\npress enter\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.Last()["stage"].Int(), 1);
     EXPECT_EQ(run.Last()["spawnInterval"].Int(), 5000);
@@ -269,14 +269,14 @@ TEST(Stages, ANewGameStartsAtStageOne) {
 // ---- the spawner -----------------------------------------------------------------------------
 
 TEST(Spawner, TheFirstVehicleComesOnePeriodAfterEnter) {
-    HeadlessRun run = RunHeadless("tick 7\npress enter\ntick 319\nstate\ntick\nstate\n");
+    HeadlessRun run = RunInProcess("tick 7\npress enter\ntick 319\nstate\ntick\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.Line(0)["enemies"].Size(), 0u);
     EXPECT_EQ(run.Line(1)["enemies"].Size(), 1u);
 }
 
 TEST(Spawner, NoVehicleBeforeTheFirstGame) {
-    HeadlessRun run = RunHeadless("tick 2000\nstate\n");
+    HeadlessRun run = RunInProcess("tick 2000\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.Last()["enemies"].Size(), 0u);
 }
@@ -289,7 +289,7 @@ TEST(Spawner, SideTypeAndSpeedComeFromTheSeedInThatOrder) {
         return static_cast<int>((state >> 16) & 0x7FFF);
     };
     const int offset[10] = {1, 0, 8, 0, 2, 5, 0, 0, 10, 0};
-    HeadlessRun run = RunHeadless("press enter\n" + Repeat("tick 320\nstate\n", 8), {"--seed", std::to_string(seed)});
+    HeadlessRun run = RunInProcess("press enter\n" + Repeat("tick 320\nstate\n", 8), seed);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     for (int n = 0; n < 8; n++) {
         SCOPED_TRACE(n);
@@ -320,9 +320,8 @@ TEST(Spawner, AFullPoolAddsNothingAndDrawsNothing) {
     for (int i = 0; i < 200; i++) fill += "enemy " + std::to_string(i) + " x=400 y=269 speed=0 fromLeft=1 active=1\n";
     // With the pool full for one spawn, the next vehicle is the one the seed's
     // first three draws describe.
-    HeadlessRun full = RunHeadless("press enter\n" + fill + "tick 320\nenemy 0 active=0\ntick 320\nstate\n",
-                                   {"--seed", "99"});
-    HeadlessRun fresh = RunHeadless("press enter\ntick 320\nstate\n", {"--seed", "99"});
+    HeadlessRun full = RunInProcess("press enter\n" + fill + "tick 320\nenemy 0 active=0\ntick 320\nstate\n", 99);
+    HeadlessRun fresh = RunInProcess("press enter\ntick 320\nstate\n", 99);
     ASSERT_EQ(full.exitCode, 0) << full.errors;
     const Json a = Record(full.Last(), "enemies", 0);
     const Json b = Record(fresh.Last(), "enemies", 0);
@@ -343,7 +342,7 @@ TEST(Enemies, EscapesHappenJustPastTheEdges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.enemy);
-        HeadlessRun run = RunHeadless(std::string("press enter\nenemy 0 y=269 type=1 active=1 ") + c.enemy + "\ntick\nstate\n");
+        HeadlessRun run = RunInProcess(std::string("press enter\nenemy 0 y=269 type=1 active=1 ") + c.enemy + "\ntick\nstate\n");
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.Last()["enemies"].Size(), c.escapes ? 0u : 1u);
         EXPECT_EQ(run.Last()["life"].Int(), c.escapes ? 19 : 20);
@@ -352,7 +351,7 @@ TEST(Enemies, EscapesHappenJustPastTheEdges) {
 
 TEST(GameOver, TheLastLifeEndsTheGameInItsOrder) {
     TempDir data;
-    HeadlessRun run = RunHeadless(
+    HeadlessRun run = RunInProcess(
         "press enter\nset life 1\nset highScore 800\nset score 300\n"
         "enemy 0 x=930 y=269 type=1 speed=1 fromLeft=1 active=1\n"
         "enemy 1 x=500 y=269 type=2 speed=1 fromLeft=0 active=1\n"
@@ -360,8 +359,7 @@ TEST(GameOver, TheLastLifeEndsTheGameInItsOrder) {
         // The notice is open now; the game waits in it.
         "state\nevents\ntick 10\nrelease right\ntick 5\npress left\nstate\npress space\n"
         // Closed: the frame finishes.
-        "state\ntick 1000\nstate\nevents\n",
-        {"--seed", "1", "--data-dir", data.path});
+        "state\ntick 1000\nstate\nevents\n", 1, data.path);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Json open = run.Line(1);
     EXPECT_TRUE(open["notice"].Bool());
@@ -400,7 +398,7 @@ TEST(GameOver, TheLastLifeEndsTheGameInItsOrder) {
 }
 
 TEST(GameOver, SeveralEscapesInOneTickStopAtTheLastLife) {
-    HeadlessRun run = RunHeadless(
+    HeadlessRun run = RunInProcess(
         "press enter\nset life 2\n"
         "enemy 0 x=930 y=269 type=1 speed=1 fromLeft=1 active=1\n"
         "enemy 1 x=0 y=269 type=1 speed=1 fromLeft=0 active=1\n"
@@ -422,7 +420,7 @@ TEST(GameOver, SeveralEscapesInOneTickStopAtTheLastLife) {
 }
 
 TEST(GameOver, ANewGameClearsBallsAndExplosionsAndKeepsTheFacing) {
-    HeadlessRun run = RunHeadless(
+    HeadlessRun run = RunInProcess(
         "press enter\npress left\nrelease left\nset angle 80\ntap space\ntap space\ntick 3\n"
         "effect 5 x=300 y=300 kind=0 active=1\nset life 1\n"
         "enemy 0 x=0 y=269 type=1 speed=1 fromLeft=0 active=1\ntick\npress enter\n"
@@ -446,7 +444,7 @@ TEST(GameOver, ANewGameClearsBallsAndExplosionsAndKeepsTheFacing) {
 // The frame that opened the notice waits for it: its balls land, and the rest
 // of its step (the hold timers) runs, only once the player has dismissed it.
 TEST(GameOver, DismissingAtOnceFinishesTheHeldFrameAndItsStep) {
-    HeadlessRun run = RunHeadless(
+    HeadlessRun run = RunInProcess(
         "press enter\nset life 1\nenemy 0 x=0 y=269 type=1 speed=1 fromLeft=0 active=1\n"
         "shell 0 x0=500 y0=276 x=500 y=301 power=100 angle=45 active=1\npress right\nevents\n"
         "tick\nstate\nevents\npress escape\nstate\nevents\n");
@@ -465,10 +463,9 @@ TEST(GameOver, DismissingAtOnceFinishesTheHeldFrameAndItsStep) {
 
 TEST(GameOver, ClosingDuringTheNoticeSavesAndEnds) {
     TempDir data;
-    HeadlessRun run = RunHeadless(
+    HeadlessRun run = RunInProcess(
         "press enter\nset life 1\nset highScore 1500\nenemy 0 x=0 y=269 type=1 speed=1 fromLeft=0 active=1\n"
-        "tick\nevents\nclose\nstate\n",
-        {"--seed", "1", "--data-dir", data.path});
+        "tick\nevents\nclose\nstate\n", 1, data.path);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(ReadFile(data.path + "/HighScore.ini"), "[HighScore]\nScore=1500\n");

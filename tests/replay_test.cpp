@@ -9,11 +9,14 @@
 
 #include <regex>
 
-#include "game.h"
-#include "game_clock.h"
-#include "headless.h"
 #include "canvas.h"
+#include "commands.h"
+#include "drive.h"
+#include "driver_game.h"
+#include "event_log.h"
+#include "game.h"
 #include "headless_run.h"
+#include "notice_pause.h"
 #include "platform.h"
 #include "replay.h"
 #include "state_digest.h"
@@ -38,6 +41,25 @@ Result Exec(const char* program, const std::vector<std::string>& args, const std
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = ReadFile(work.path + "/out");
     r.err = ReadFile(work.path + "/err");
+    return r;
+}
+
+// The driver's --replay or --replay-script, run in this process.
+Result CheckHere(const std::string& mode, const std::string& path) {
+    char* outText = nullptr;
+    char* errText = nullptr;
+    size_t outSize = 0;
+    size_t errSize = 0;
+    FILE* out = open_memstream(&outText, &outSize);
+    FILE* err = open_memstream(&errText, &errSize);
+    Result r;
+    r.exitCode = mode == "--replay" ? PlayReplayFile(path.c_str(), out, err) : PrintReplayScript(path.c_str(), out, err);
+    std::fclose(out);
+    std::fclose(err);
+    r.out.assign(outText, outSize);
+    r.err.assign(errText, errSize);
+    std::free(outText);
+    std::free(errText);
     return r;
 }
 
@@ -223,7 +245,7 @@ TEST(Replay, BadFilesAreRefusedInOneLine) {
         const std::string path = work.path + "/bad.replay";
         WriteFile(path, c.text);
         for (const char* mode : {"--replay", "--replay-script"}) {
-            const Result r = Exec(TOLVENAR_HEADLESS, {mode, path});
+            const Result r = CheckHere(mode, path);
             EXPECT_EQ(r.exitCode, 2);
             EXPECT_TRUE(r.out.empty()) << r.out;
             EXPECT_TRUE(Has(r.err, "tolvenar-headless: " + path + ": " + c.says)) << r.err;
@@ -370,30 +392,35 @@ TEST(Replay, QuietStretchesEndAsSingleStepsDo) {
         void (*act)();
     };
     const Action actions[] = {
-        {3000, [] { OnKeyDown(VK_LEFT); }},  // from the start screen, held to the edge
-        {3400, [] { OnKeyUp(VK_LEFT); }},
-        {3400, [] { OnKeyDown(VK_UP); }},  // held past 90 degrees
-        {4000, [] { OnKeyDown(VK_RETURN); }},
-        {4000, [] { game.life = 1; }},  // the first vehicle across ends it
-        {4010, [] { OnKeyUp(VK_UP); }},
-        {4500, [] { OnKeyDown(VK_RIGHT); }},  // held into the notice, to the edge
-        {9000, [] { GameClockNoticeClosed(); }},
-        {9100, [] { OnKeyUp(VK_RIGHT); }},
+        {3000, [] { ApplyControlKey(KEY_LEFT, true); }},  // from the start screen, held to the edge
+        {3400, [] { ApplyControlKey(KEY_LEFT, false); }},
+        {3400, [] { ApplyControlKey(KEY_UP, true); }},  // held past 90 degrees
+        {4000, [] { ApplyControlKey(KEY_ENTER, true); }},
+        {4000, [] { WritableGame().life = 1; }},  // the first vehicle across ends it
+        {4010, [] { ApplyControlKey(KEY_UP, false); }},
+        {4500, [] { ApplyControlKey(KEY_RIGHT, true); }},  // held into the notice, to the edge
+        {9000, [] { DismissNotice(); }},
+        {9100, [] { ApplyControlKey(KEY_RIGHT, false); }},
         {20000, [] {}},
     };
     struct Run {
         std::vector<uint64_t> digests;
         std::vector<uint32_t> frame;
         std::string events;
-        int64_t repaints;
+        int64_t steps = 0;
     };
     auto play = [&actions](bool singly) {
-        HeadlessConfig config;
+        DriverConfig config;
         config.haveSeed = true;
         config.seed = 12;
-        HeadlessInit(config);
-        GameCreate();
+        StartDriverGame(config);
         Run run;
+        // The steps taken, counted as a recording hears them: passed over
+        // in one go up to each multiple of 64 periods.
+        GameObserver counter;
+        counter.context = &run.steps;
+        counter.stepped = [](void* steps, int64_t, int64_t) { ++*static_cast<int64_t*>(steps); };
+        AddObserver(&counter);
         auto to = [&run, singly](int64_t period) {
             while (GameClockPeriod() < period) {
                 const int64_t next = std::min(period, (GameClockPeriod() / 1000 + 1) * 1000);
@@ -410,16 +437,16 @@ TEST(Replay, QuietStretchesEndAsSingleStepsDo) {
             a.act();
             run.digests.push_back(StateDigest());
         }
-        const Canvas* back = BackBuffer();
+        const Canvas* back = GameFrame();
         run.frame.assign(back->pixels, back->pixels + back->width * back->height);
-        run.events = HeadlessTakeEvents();
-        run.repaints = HeadlessRepaints();
+        run.events = EventLogTake();
+        RemoveObserver(&counter);
         return run;
     };
     const Run single = play(true);
     const Run quick = play(false);
     // It went through each kind of stretch: the game over came, the held keys reached the edges.
-    EXPECT_TRUE(Has(quick.events, "\"notice\"") && !gameNoticeOpen && !game.running) << quick.events.substr(0, 300);
+    EXPECT_TRUE(Has(quick.events, "\"notice\"") && !NoticeOpen() && !game.running) << quick.events.substr(0, 300);
     EXPECT_EQ(game.cannonX, CANNON_MAX_X);
     EXPECT_EQ(game.angle, 40.0);
     ASSERT_EQ(quick.digests.size(), single.digests.size());
@@ -427,7 +454,7 @@ TEST(Replay, QuietStretchesEndAsSingleStepsDo) {
     EXPECT_TRUE(quick.frame == single.frame);
     EXPECT_EQ(quick.events, single.events);
     // Most of it was passed over.
-    EXPECT_LT(quick.repaints * 4, single.repaints) << quick.repaints << " frames drawn of " << single.repaints;
+    EXPECT_LT(quick.steps * 3, single.steps) << quick.steps << " steps of " << single.steps;
 }
 
 // The window's program checks a recording before it opens, and plays it
@@ -441,8 +468,7 @@ TEST(Replay, AFileChangedWhileItPlaysIsCaught) {
     ASSERT_TRUE(ReplayLoad(file.c_str(), &replay, &error)) << error;
     const std::string text = ReadFile(file);
     WriteFile(file, text.substr(0, text.size() / 2));
-    HeadlessInit(HeadlessConfig{});
-    GameCreate();
+    GameCreate(GameConfig{});
     ReplayPlayStart(replay);
     ReplayPlayTo(INT64_MAX);
     const ReplayResult result = ReplayFinish();
@@ -468,15 +494,11 @@ TEST(GoldenReplays, AChangedRuleIsCaughtAndNamed) {
 
 // Everything that decides what happens next is in the digest.
 TEST(Digest, CoversTheWholeState) {
-    TempDir data;
-    HeadlessConfig config;
-    config.haveSeed = true;
+    GameConfig config;
     config.seed = 5;
-    config.dataDir = data.path;
-    HeadlessInit(config);
-    GameCreate();
-    OnKeyDown(VK_RETURN);
-    for (int i = 0; i < 700; i++) HeadlessTick();
+    GameCreate(config);
+    ApplyControlKey(KEY_ENTER, true);
+    GameClockRunTo(700, false);
     const uint64_t start = StateDigest();
     EXPECT_EQ(StateDigest(), start);
 
@@ -484,16 +506,12 @@ TEST(Digest, CoversTheWholeState) {
         {"a GameState field", [] { game.angle += 1e-9; }},
         {"the last record of a pool, inactive", [] { effects[POOL_SIZE - 1].frame = 1; }},
         {"a double's sign only", [] { shells[POOL_SIZE - 1].t = -0.0; }},
-        {"the notice", [] { gameNoticeOpen = true; }},
+        {"the notice", [] { OpenNotice(); }},
         {"the random generator", [] { NextRandom(); }},
         {"a timer's period", [] { TimersArm(TIMER_SPAWN, 1234); }},
-        {"a timer's due time", [] {
-             uint32_t period = 0;
-             TimersArmed(TIMER_SPAWN, &period);
-             TimersSetNow(TimersNow() + 1000);
-             TimersArm(TIMER_SPAWN, period);
-             TimersSetNow(TimersNow() - 1000);
-         }},
+        // The clock moves on a period with nothing firing: the fast timers
+        // stay a period ahead, the slow one comes nearer.
+        {"a timer's due time", [] { TimersSkipTo(TimersNow() + BASE_PERIOD_US); }},
         {"a timer stopped", [] { TimersStop(TIMER_MOVE_LEFT); }},
     };
     for (const auto& [what, change] : changes) {

@@ -11,7 +11,7 @@ endforeach()
 # must notice that a rule changed, and say where.
 get_target_property(core_sources tolvenar_core SOURCES)
 list(TRANSFORM core_sources PREPEND "${PROJECT_SOURCE_DIR}/core/")
-add_executable(tolvenar-headless-changed-rule "${PROJECT_SOURCE_DIR}/platform/headless/driver_main.cpp" ${core_sources})
+add_executable(tolvenar-headless-changed-rule "${PROJECT_SOURCE_DIR}/platform/headless/main.cpp" ${core_sources})
 target_compile_definitions(tolvenar-headless-changed-rule PRIVATE TOLVENAR_TEST_SHELL_POWER=101)
 target_compile_options(tolvenar-headless-changed-rule PRIVATE -ffp-contract=off)
 target_link_libraries(tolvenar-headless-changed-rule PRIVATE tolvenar_headless_backend)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The shared timer table: order, merging after a stall, restarting, clamping.
+// The game's timer table: order, merging after a stall, restarting, clamping.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -84,7 +84,9 @@ TEST_F(Timers, PeriodsAboveTheMaximumAreClamped) {
     ASSERT_TRUE(TimersArmed(5, &period));
     EXPECT_EQ(period, 0x7FFFFFFFu);
     EXPECT_EQ(TimersArm(5, 0x7FFFFFFF), 0x7FFFFFFFu);
-    EXPECT_EQ(TimersNextDue(), int64_t{0x7FFFFFFF} * 1000);
+    int64_t due = 0;
+    ASSERT_TRUE(TimersDueAt(5, &due));
+    EXPECT_EQ(due, int64_t{0x7FFFFFFF} * 1000);
     // Ids outside the table are ignored.
     TimersArm(MAX_TIMERS, 1);
     TimersArm(-1, 1);
@@ -92,33 +94,34 @@ TEST_F(Timers, PeriodsAboveTheMaximumAreClamped) {
     EXPECT_TRUE(fired.empty());
 }
 
-// A callback may arm, stop, and even step the table from inside, as a modal
-// box does while hold timers keep running.
-std::vector<int> nestedLog;
-void Nested(int id) {
-    nestedLog.push_back(id);
+// A callback may arm and stop timers: one stopped later in the same step
+// does not fire, one armed in it counts from that step.
+std::vector<int> armLog;
+void ArmsAndStops(int id) {
+    armLog.push_back(id);
     if (id == 0) {
+        TimersStop(1);
         TimersStop(0);
-        TimersArm(3, 1);
-        for (int k = 2; k <= 4; k++) TimersStep(k * BASE_PERIOD_US, Nested);
+        TimersArm(3, 0);
     }
 }
 
-TEST_F(Timers, CallbacksMayArmStopAndStepAgain) {
-    nestedLog.clear();
+TEST_F(Timers, CallbacksMayArmAndStop) {
+    armLog.clear();
     TimersArm(0, 1);
     TimersArm(1, 1);
-    TimersStep(1 * BASE_PERIOD_US, Nested);
-    // Inside timer 0: steps 2-4 fire 1 and the new 3; back outside, step 1's
-    // remaining timers are no longer due.
-    EXPECT_EQ(nestedLog, (std::vector<int>{0, 1, 3, 1, 3, 1, 3}));
-    EXPECT_EQ(TimersNow(), 4 * BASE_PERIOD_US);
+    TimersStep(1 * BASE_PERIOD_US, ArmsAndStops);
+    TimersStep(2 * BASE_PERIOD_US, ArmsAndStops);
+    EXPECT_EQ(armLog, (std::vector<int>{0, 3}));
+    EXPECT_EQ(TimersNow(), 2 * BASE_PERIOD_US);
 }
 
-TEST_F(Timers, ArmedTimersCountFromTheClock) {
-    TimersSetNow(10 * BASE_PERIOD_US + 5000);
+TEST_F(Timers, ArmedTimersCountFromTheLastStep) {
+    TimersStep(10 * BASE_PERIOD_US, [](int) {});
     TimersArm(5, 100);
-    EXPECT_EQ(TimersNextDue(), 10 * BASE_PERIOD_US + 105000);
+    int64_t due = 0;
+    ASSERT_TRUE(TimersDueAt(5, &due));
+    EXPECT_EQ(due, 10 * BASE_PERIOD_US + 100000);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ add_executable(tolvenar_web_shared_tests
 )
 target_compile_definitions(tolvenar_web_shared_tests PRIVATE
   TOLVENAR_GLYPH_ATLAS_FILE="${TOLVENAR_GLYPH_ATLAS_FILE}")
-target_link_libraries(tolvenar_web_shared_tests PRIVATE tolvenar_core tolvenar_headless_backend GTest::gtest_main)
+target_link_libraries(tolvenar_web_shared_tests PRIVATE tolvenar_core tolvenar_headless_backend tolvenar_atlas_format GTest::gtest_main)
 add_dependencies(tolvenar_web_shared_tests tolvenar_glyph_atlas)
 gtest_discover_tests(tolvenar_web_shared_tests DISCOVERY_TIMEOUT 60)
 

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-#include <SDL_keycode.h>
-
-#include "notice_logic.h"
+#include "loop_logic.h"
 
 struct Canvas;
 struct Options;
@@ -24,8 +22,6 @@ void PresentFrame(const Canvas* frame);
 // Shows the last picture again, the black around it included (the window
 // was uncovered or resized).
 void PresentAgain();
-// Shows the frame with the band that says the game is paused.
-void PresentPaused(const Canvas* frame);
 // The canvas pixel under a point of the window (a click); false before the
 // first frame.
 bool WindowToCanvas(int x, int y, int* canvasX, int* canvasY);
@@ -44,7 +40,7 @@ void WindowSizeChanged();
 // No side of the window is over MAX_WINDOW_SIDE pixels: a picture can be drawn.
 bool WindowFitsBuffer();
 
-// ---- the player's settings (d_settings.cpp) ----
+// ---- the player's settings (player_settings.cpp) ----
 // Read once at start; a bad file is told about in one line.
 void LoadSettings();
 Settings& CurrentSettings();
@@ -52,7 +48,7 @@ Settings& CurrentSettings();
 // edge changes it many times), and at the latest on SaveSettingsNow().
 void SettingsChanged();
 void SaveSettingsIfDue();
-// Milliseconds until a save is due; GAME_CLOCK_IDLE when none is.
+// Milliseconds until a save is due; GAME_IDLE when none is.
 uint32_t SettingsWaitMs();
 void SaveSettingsNow();
 
@@ -62,33 +58,26 @@ void ClockStart();
 int64_t ClockNowUs();
 // Runs the game loop until the program is asked to quit.
 void RunGameLoop();
-// Every game started from then on has `lives` lives (--debug-lives); 0: the rules'.
-void SetDebugLives(int lives);
-// The notice box has opened with its OK button there: key presses and clicks
-// go to it until it is dismissed.
-void OpenNoticeInput(const Rect& okButton);
 bool QuitRequested();
-// Called by RequestRepaint().
-void MarkRepaint();
 
 // ---- watching a recording (playback.cpp) ----
-// Call before GameCreate(): from then on the recording drives the game (see
-// common/replay.h), and no score is read or written.
+// From then on the recording drives the game (see run/replay.h), and no
+// score is read or written.
 void PlaybackStart(SDL_Window* window);
 bool PlaybackActive();
 // Plays the recording on to real time `nowUs`; true if the game stepped.
 // At its end the verdict goes to standard error once.
 bool PlaybackStep(int64_t nowUs);
 uint32_t PlaybackSleepMs(int64_t nowUs);
-// A key the viewer pressed: speed and pause; the game's keys do nothing.
-void PlaybackKey(SDL_Keycode key, bool repeat, int64_t nowUs);
+// A key the viewer pressed: speed or pause.
+void PlaybackKey(ViewerKey key, bool repeat, int64_t nowUs);
 // 0, or once the end was reached: 1 the game went otherwise than recorded,
 // 3 the recording had no end.
 int PlaybackExitCode();
 
-// ---- the notice box (notice.cpp) ----
-// Sets aside the picture the box is drawn on, once, before play.
-void NoticeInit();
+// ---- the game's outputs (outputs.cpp) ----
+void EffectSound(int waveId);
+void KeepBest(int32_t value);
 
 // ---- sound (sound.cpp) ----
 void SoundInit();

@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The loop: the game clock stepped from the real clock once per base period,
+// The loop: the game advanced from the real clock once per base period,
 // sleeping in between, with input handled as it arrives. Every key press,
-// from the keyboard or made by a gamepad, goes through HandleKey(): the
-// desktop's own keys (pause, full screen, sound) first, then the open notice,
-// then, unless the game is paused, the game (through the recording layer,
-// replay.h); while a recording is watched, its viewer's keys. Releases always
-// reach the game.
+// from the keyboard or made by a gamepad, goes to the game (platform.h),
+// which decides where it goes; while a recording is watched, its viewer's
+// keys go to the viewer first. The desktop applies what the player asked
+// for (full screen, sound) and shows the picture when the game asks.
 #include <SDL.h>
 
 #include <chrono>
 
 #include "canvas.h"
 #include "desktop.h"
-#include "game.h"
-#include "game_clock.h"
-#include "loop_logic.h"
+#include "overlays.h"
+#include "notice_logic.h"
 #include "pad_logic.h"
 #include "platform.h"
-#include "replay.h"
 #include "score_keeper.h"
 #include "settings.h"
 
@@ -28,104 +25,95 @@ constexpr uint32_t MAX_WAIT_MS = 250;
 
 std::chrono::steady_clock::time_point origin;
 bool quit = false;
-bool repaint = false;
 LoopStats stats{0, 0, -1, -1, 0, 0, false};
 PadMapper pads;
-int debugLives = 0;
+PlayerRequests applied;
+NoticeLayout notice{};  // where the box was last drawn
+NoticeClick click;
+bool boxShown = false;
 
-struct NoticeState {
-    NoticeInput input;
-    Rect button;
-} notice;
-
-void Present() {
-    repaint = false;
-    PresentFrame(BackBuffer());
+// The frame, with the band or the box over it as the game says.
+void ShowPicture() {
+    if (quit) return;
+    const GameView& v = GameViewNow();
+    const Canvas* frame = GameFrame();
+    const Canvas* picture = frame;
+    if (v.noticeOpen && !boxShown) click = NoticeClick{};  // a new box: no click on it yet
+    boxShown = v.noticeOpen;
+    if (v.noticeOpen || v.paused) {
+        picture = Overlaid(frame, v.paused ? v.pauseTitle : nullptr, v.paused ? v.pauseHint : nullptr,
+                           v.noticeOpen ? v.noticeText : nullptr, v.noticeOpen ? v.noticeCaption : nullptr, &notice);
+    }
+    PresentFrame(picture);
+    if (picture != frame) return;
     stats.frames++;
     if (stats.firstFrameUs < 0) stats.firstFrameUs = ClockNowUs();
 }
 
-void FeedNotice(const SDL_Event& event) {
-    if (NoticeDismissedBy(notice.input, event, notice.button)) InputNoticeClosed();
-}
-
-void SetPaused(bool on) {
-    // A recording being watched has its own pause (playback.cpp).
-    if (on == GameClockPaused() || PlaybackActive()) return;
-    const int64_t now = ClockNowUs();
-    if (on) {
-        if (!GameClockPause(now)) return;
-        stats.paused = true;
-        PresentPaused(BackBuffer());
-    } else {
-        GameClockResume(now);
-        PresentFrame(BackBuffer());
-    }
-}
-
-void DoDesktopKey(DesktopKey key) {
+// What the player asked for since the last look, one step at a time.
+void ApplyRequests() {
+    const PlayerRequests& r = GameViewNow().requests;
     Settings& s = CurrentSettings();
-    switch (key) {
-    case DesktopKey::Pause: SetPaused(!GameClockPaused()); return;
-    case DesktopKey::FullScreen: ToggleFullScreen(); return;
-    case DesktopKey::None: return;
-    default: break;
-    }
-    if (!SoundAvailable()) return;
-    if (key == DesktopKey::Music) {
+    for (; applied.fullScreen != r.fullScreen; applied.fullScreen++) ToggleFullScreen();
+    const bool sound = SoundAvailable();
+    for (; applied.music != r.music; applied.music++) {
+        if (!sound) continue;
         s.music = !SoundMusicOn();  // --no-music may have turned it off for this run only
         SoundSetMusic(s.music);
-    } else if (key == DesktopKey::Effects) {
+        SettingsChanged();
+    }
+    for (; applied.effects != r.effects; applied.effects++) {
+        if (!sound) continue;
         s.effects = !SoundEffectsOn();
         SoundSetEffects(s.effects);
-    } else {
-        const int step = s.volume + (key == DesktopKey::VolumeUp ? 1 : -1);
-        if (step < 0 || step > VOLUME_STEPS) return;
-        s.volume = step;
-        SoundSetVolume(step);
+        SettingsChanged();
     }
-    SettingsChanged();
+    for (; applied.volumeDown != r.volumeDown; applied.volumeDown++) {
+        if (!sound || s.volume <= 0) continue;
+        SoundSetVolume(--s.volume);
+        SettingsChanged();
+    }
+    for (; applied.volumeUp != r.volumeUp; applied.volumeUp++) {
+        if (!sound || s.volume >= VOLUME_STEPS) continue;
+        SoundSetVolume(++s.volume);
+        SettingsChanged();
+    }
+}
+
+void Shown(bool show) {
+    if (GameViewNow().paused) stats.paused = true;
+    if (show) ShowPicture();
 }
 
 void HandleKey(const SDL_Event& event) {
     const SDL_Keysym& key = event.key.keysym;
-    if (event.type == SDL_KEYUP) {
-        // Releases reach the game even under the notice or a pause, so no arrow sticks.
-        const int vk = TranslateKey(key.sym);
-        if (vk != 0) InputKeyUp(vk);
-        if (gameNoticeOpen) FeedNotice(event);
-        return;
+    const int code = TranslateKey(key.sym);
+    if (code == 0) return;
+    const bool down = event.type == SDL_KEYDOWN;
+    const bool repeat = event.key.repeat != 0;
+    if (PlaybackActive() && down) {
+        const ViewerKey viewer = ViewerKeyFor(code);
+        if (viewer != ViewerKey::Other) {
+            PlaybackKey(viewer, repeat, ClockNowUs());
+            return;
+        }
     }
-    switch (RoutePress(key.sym, key.mod, gameNoticeOpen, GameClockPaused(), PlaybackActive())) {
-    case PressGoesTo::Desktop: {
-        const DesktopKey desktop = DesktopKeyFor(key.sym, key.mod);
-        if (event.key.repeat == 0 || DesktopKeyRepeats(desktop)) DoDesktopKey(desktop);
-        return;
-    }
-    case PressGoesTo::Notice: FeedNotice(event); return;
-    case PressGoesTo::Nowhere: return;
-    case PressGoesTo::Game: {
-        // Auto-repeats included: holding Space keeps firing.
-        const int vk = TranslateKey(key.sym);
-        if (vk == 0) return;
-        const bool wasRunning = game.running;
-        InputKeyDown(vk);
-        if (debugLives > 0 && !wasRunning && game.running) game.life = debugLives;
-        return;
-    }
-    case PressGoesTo::Playback: PlaybackKey(key.sym, event.key.repeat != 0, ClockNowUs()); return;
-    }
+    Shown(GameKey(ClockNowUs(), KeyEvent{code, down, repeat, (key.mod & KMOD_ALT) != 0}));
+    ApplyRequests();
 }
 
 void HandlePadKeys(const PadKeys& keys) {
     for (int i = 0; i < keys.count && !quit; i++) HandleKey(keys.events[i]);
 }
 
+// True when a picture is to be shown.
 bool StepIfDue() {
     const int64_t now = ClockNowUs();
     if (PlaybackActive()) return PlaybackStep(now);
-    if (!GameClockAdvance(now)) return false;
-    ScoreKeeperAfterStep(game.highScore, now);
+    const int64_t before = GameViewNow().period;
+    const bool show = GameAdvance(now);
+    if (GameViewNow().period == before) return show;
+    ScoreKeeperAfterStep(GameViewNow().bestScore, now);
     stats.ticks++;
     if (stats.lastTickUs >= 0 && !stats.paused) {
         stats.runningUs += now - stats.lastTickUs;
@@ -134,9 +122,9 @@ bool StepIfDue() {
     stats.lastTickUs = now;
     stats.paused = false;
     PadKeys repeats;
-    PadStep(pads, GameClockPeriod(), &repeats);
+    PadStep(pads, GameViewNow().period, &repeats);
     HandlePadKeys(repeats);
-    return true;
+    return show;
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& w) {
@@ -147,12 +135,14 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
         PresentAgain();
         return;
     case SDL_WINDOWEVENT_FOCUS_LOST: {
-        if (game.running) SetPaused(true);
+        // SDL has let go of the keyboard's keys already; the pads let go of theirs.
         PadKeys releases;
         PadLetGo(pads, &releases);
         HandlePadKeys(releases);
+        Shown(GameFocus(ClockNowUs(), false));
         return;
     }
+    case SDL_WINDOWEVENT_FOCUS_GAINED: Shown(GameFocus(ClockNowUs(), true)); return;
     default: return;
     }
 }
@@ -166,14 +156,14 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_KEYUP: HandleKey(event); return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (!gameNoticeOpen) return;
+        if (!GameViewNow().noticeOpen) return;
         // The box is laid out on the canvas; the click is on the scaled window.
         SDL_Event onCanvas = event;
         int x = 0, y = 0;
         if (!WindowToCanvas(event.button.x, event.button.y, &x, &y)) return;
         onCanvas.button.x = x;
         onCanvas.button.y = y;
-        FeedNotice(onCanvas);
+        if (NoticeClickedOk(click, onCanvas, notice.button)) Shown(GameNoticeDismissed());
         return;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -183,7 +173,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERAXISMOTION: {
         PadDevices(event);
         PadKeys keys;
-        PadFeed(pads, event, GameClockPeriod(), &keys);
+        PadFeed(pads, event, GameViewNow().period, &keys);
         HandlePadKeys(keys);
         return;
     }
@@ -209,13 +199,13 @@ void RunGameLoop() {
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     while (!quit) {
         if (StepIfDue()) {
-            if (repaint && !quit) Present();
+            ShowPicture();
             continue;
         }
         SaveSettingsIfDue();
         SDL_Event event;
         const int64_t now = ClockNowUs();
-        uint32_t wait = PlaybackActive() ? PlaybackSleepMs(now) : GameClockWaitMs(now);
+        uint32_t wait = PlaybackActive() ? PlaybackSleepMs(now) : GameSleepMs(now);
         const uint32_t save = SettingsWaitMs();
         if (save < wait) wait = save;
         if (wait > MAX_WAIT_MS) wait = MAX_WAIT_MS;
@@ -223,25 +213,11 @@ void RunGameLoop() {
         do {
             HandleEvent(event);
         } while (!quit && SDL_PollEvent(&event) != 0);
-        // Closing the notice finishes the frame it held.
-        if (repaint && !quit && !gameNoticeOpen) Present();
     }
-}
-
-void SetDebugLives(int lives) {
-    debugLives = lives;
-}
-
-void OpenNoticeInput(const Rect& okButton) {
-    notice = NoticeState{NoticeInput{}, okButton};
 }
 
 bool QuitRequested() {
     return quit;
-}
-
-void MarkRepaint() {
-    repaint = true;
 }
 
 const LoopStats& GetLoopStats() {

@@ -1,29 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The part of the desktop loop that needs no display: which key the game
-// sees, which keys the desktop program keeps for itself, and where a press goes.
+// The part of the desktop loop that needs no display: an SDL key as the
+// game's key code, the keys of a recording's viewer, and the viewer's clock.
 #pragma once
 
 #include <SDL_keycode.h>
 
 #include <cstdint>
 
-// The game's key code for an SDL key, or 0 for a key the game ignores.
+// The game's key code for an SDL key (platform/keys.h), or 0 for a key the
+// game does not take.
 int TranslateKey(SDL_Keycode key);
 
-// The desktop program's own keys, which never reach the game or the notice.
-enum class DesktopKey { None, Pause, FullScreen, Music, Effects, VolumeDown, VolumeUp };
-DesktopKey DesktopKeyFor(SDL_Keycode key, Uint16 mod);
-// Held down, the volume keys step on with the auto-repeat; the others toggle
-// once per press.
-bool DesktopKeyRepeats(DesktopKey key);
-
-// Where a key press goes: the desktop's own keys are always the desktop's;
-// otherwise the open notice takes it, a paused game drops it, and else the
-// game gets it. (Releases always reach the game, so that nothing sticks.)
-// While a recording is watched its viewer's keys (speed, pause) go to the
-// playback, the full-screen and sound keys still to the desktop.
-enum class PressGoesTo { Desktop, Notice, Nowhere, Game, Playback };
-PressGoesTo RoutePress(SDL_Keycode key, Uint16 mod, bool noticeOpen, bool paused, bool watching);
+// While a recording is watched its viewer takes these (by the game's code):
+// F or Tab switches between normal speed and four times, Space, P or Pause
+// pauses. Other keys go to the game, which then acts only on its comforts.
+enum class ViewerKey { Other, Speed, Pause };
+ViewerKey ViewerKeyFor(int code);
 
 // Where a recording being watched has got to: real time, sped up or
 // stopped by the viewer, counted in the game's base periods.

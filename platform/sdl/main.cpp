@@ -9,15 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
-#include "canvas.h"
 #include "desktop.h"
-#include "game.h"
-#include "game_clock.h"
 #include "music_files.h"
 #include "options.h"
-#include "pause_band.h"
+#include "overlays.h"
 #include "platform.h"
 #include "replay.h"
 #include "score_keeper.h"
@@ -88,7 +86,7 @@ void SaveInTheBackground(int value) {
 // What the loop's end saves, for a way out that skips it (the display gone).
 void ClosingSaves() {
     ScoreKeeperStop();
-    SaveHighScore(game.highScore);
+    GameDestroy();
     RecordFinish();
     SaveSettingsNow();
 }
@@ -193,13 +191,18 @@ int main(int argc, char** argv) {
     SoundSetMusic(settings.music && !options.noMusic);
     SoundSetEffects(settings.effects);
     SoundSetVolume(settings.volume);
-    NoticeInit();
-    SetDebugLives(options.debugLives);
+    SoundStartMusic();
 
-    // As on window creation: music, high score, seed, timers, pictures.
-    GameClockStart(ClockNowUs());
+    // A recording being watched brings its own seed and best score.
+    GameConfig game;
+    game.nowUs = ClockNowUs();
+    game.seed = replayPath != nullptr ? replay.seed : static_cast<uint32_t>(std::time(nullptr));
+    game.storedBest = replayPath != nullptr ? replay.highScore : LoadScoreTelling(UserDataFolder());
+    game.outputs.playEffect = EffectSound;
+    game.outputs.saveBest = KeepBest;
+    game.startLives = options.debugLives;
     if (replayPath != nullptr) PlaybackStart(window);
-    GameCreate();
+    GameCreate(game);
     if (replayPath != nullptr) {
         ReplayPlayStart(replay);
     } else if (recordPath != nullptr && !RecordStart(recordPath, "tolvenar", &error)) {
@@ -209,9 +212,10 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 2;
     }
-    for (const char* text : {TEXT_DEFEAT, TEXT_NOTICE_CAPTION, "OK", TEXT_PAUSED, TEXT_PAUSE_HINT}) PrepareText(text);
+    const GameView& view = GameViewNow();
+    PrepareOverlayTexts(view.pauseTitle, view.pauseHint, view.noticeText, view.noticeCaption);
     WatchTheDisplay(window, ClosingSaves);
-    if (replayPath == nullptr) ScoreKeeperStart(game.highScore, SaveInTheBackground);
+    if (replayPath == nullptr) ScoreKeeperStart(view.bestScore, SaveInTheBackground);
     SDL_ShowWindow(window);
 
     RunGameLoop();

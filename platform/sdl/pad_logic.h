@@ -41,7 +41,7 @@ struct PadKeys {
 
 // Feeds one SDL event (others than the controller's buttons, axes and
 // removal are ignored). `period` is the game clock's period now
-// (GameClockPeriod()). A controller that was removed lets go of everything
+// (GameViewNow().period). A controller that was removed lets go of everything
 // it held.
 void PadFeed(PadMapper& mapper, const SDL_Event& event, int64_t period, PadKeys* out);
 

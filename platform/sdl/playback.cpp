@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "desktop.h"
-#include "game_clock.h"
 #include "loop_logic.h"
+#include "platform.h"
 #include "replay.h"
 
 namespace {
@@ -44,7 +44,7 @@ bool PlaybackActive() {
 }
 
 bool PlaybackStep(int64_t nowUs) {
-    const int64_t before = GameClockPeriod();
+    const int64_t before = GameViewNow().period;
     if (!ReplayPlayTo(PlaybackPeriodAt(clock, nowUs)) && !ended) {
         ended = true;
         const ReplayResult r = ReplayFinish();
@@ -55,22 +55,20 @@ bool PlaybackStep(int64_t nowUs) {
                                                          : 2;
         ShowStatus();
     }
-    return GameClockPeriod() != before;
+    return GameViewNow().period != before;
 }
 
 uint32_t PlaybackSleepMs(int64_t nowUs) {
     return ended ? 1000 : PlaybackWaitMs(clock, nowUs);
 }
 
-void PlaybackKey(SDL_Keycode key, bool repeat, int64_t nowUs) {
-    if (repeat || ended) return;
+void PlaybackKey(ViewerKey key, bool repeat, int64_t nowUs) {
+    if (repeat || ended || key == ViewerKey::Other) return;
     PlaybackPeriodAt(clock, nowUs);  // what was watched so far counts at the old pace
-    if (key == SDLK_f || key == SDLK_TAB) {
+    if (key == ViewerKey::Speed) {
         clock.speed = clock.speed == 1 ? PLAYBACK_FAST : 1;
-    } else if (key == SDLK_SPACE || key == SDLK_p || key == SDLK_PAUSE) {
-        clock.paused = !clock.paused;
     } else {
-        return;
+        clock.paused = !clock.paused;
     }
     ShowStatus();
 }

@@ -9,12 +9,10 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "canvas.h"
 #include "desktop.h"
 #include "frame_copy.h"
-#include "pause_band.h"
 #include "scaling.h"
 
 namespace {
@@ -25,7 +23,6 @@ SDL_Surface* lastSurface = nullptr;
 int lastW = 0, lastH = 0;
 bool wholeWindow = true;  // the next present sends the whole surface, black included
 FramePlace place{1, 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT};
-OwnedCanvas pausedPicture;
 
 }  // namespace
 
@@ -35,7 +32,6 @@ bool PresentInit(SDL_Window* w) {
         std::fprintf(stderr, "tolvenar: cannot draw into the window: %s\n", SDL_GetError());
         return false;
     }
-    MakeCanvas(pausedPicture, CANVAS_WIDTH, CANVAS_HEIGHT);
     return true;
 }
 
@@ -68,13 +64,6 @@ void PresentFrame(const Canvas* frame) {
 void PresentAgain() {
     wholeWindow = true;
     if (shown != nullptr) PresentFrame(shown);
-}
-
-void PresentPaused(const Canvas* frame) {
-    std::memcpy(pausedPicture.canvas.pixels, frame->pixels,
-                static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height) * 4);
-    DrawPauseBand(&pausedPicture.canvas);
-    PresentFrame(&pausedPicture.canvas);
 }
 
 bool WindowToCanvas(int x, int y, int* canvasX, int* canvasY) {

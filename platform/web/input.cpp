@@ -1,95 +1,74 @@
 // SPDX-License-Identifier: MIT
-// Keys and the notice. Presses reach the game with their auto-repeats, as on
-// the desktop; while the notice is open they go to it instead, and releases
-// still reach the game. Losing focus releases every held key, so none sticks.
+// Keys and focus. Every press (auto-repeats included) and release of a key
+// in the game's table goes to the game, which decides where it goes; losing
+// the focus or hiding the page tells the game, which lets go of its keys and
+// pauses a running game.
 #include <emscripten/html5.h>
 
+#include <cctype>
 #include <cstring>
 
-#include "game.h"
-#include "replay.h"
+#include "platform.h"
 #include "web.h"
 
 namespace {
 
-bool held[256];
-int noticeKey = 0;  // Enter, Space or Escape pressed while the notice is open
+const struct {
+    const char* key;
+    int code;
+} kKeys[] = {
+#define WEB_KEY(code, name, sdl, web) {web, code},
+    GAME_KEYS(WEB_KEY)
+#undef WEB_KEY
+};
 
+// The game's code for a KeyboardEvent.key; letters in either case.
 int Translate(const EmscriptenKeyboardEvent* e) {
-    static const struct {
-        const char* key;
-        int vk;
-    } kKeys[] = {
-        {"Enter", VK_RETURN}, {" ", VK_SPACE},         {"Spacebar", VK_SPACE}, {"ArrowLeft", VK_LEFT},
-        {"Left", VK_LEFT},    {"ArrowRight", VK_RIGHT}, {"Right", VK_RIGHT},    {"ArrowUp", VK_UP},
-        {"Up", VK_UP},        {"ArrowDown", VK_DOWN},   {"Down", VK_DOWN},      {"Escape", VK_ESCAPE},
-        {"Esc", VK_ESCAPE},
-    };
+    char key[sizeof e->key];
+    std::memcpy(key, e->key, sizeof key);
+    key[sizeof key - 1] = '\0';
+    if (key[0] != '\0' && key[1] == '\0') key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
     for (const auto& k : kKeys) {
-        if (std::strcmp(e->key, k.key) == 0) return k.vk;
+        if (k.key != nullptr && std::strcmp(key, k.key) == 0) return k.code;
     }
     return 0;
 }
 
 // The arrows and Space would scroll the page.
-EM_BOOL Claimed(int vk) {
-    return vk == VK_SPACE || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN;
+EM_BOOL Claimed(int code) {
+    return code == KEY_SPACE || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_UP || code == KEY_DOWN;
 }
 
-bool DismissKey(int vk) {
-    return vk == VK_RETURN || vk == VK_SPACE || vk == VK_ESCAPE;
-}
-
-void CloseNotice() {
-    noticeKey = 0;
-    PageHideNotice();
-    InputNoticeClosed();
-    // Closing the notice finishes the frame it held.
-    PresentIfAsked();
+void Took(bool show) {
+    if (show) Show();
 }
 
 EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
-    const int vk = Translate(e);
-    if (vk == 0 || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-    held[vk] = true;
-    if (gameNoticeOpen) {
-        // A key already held when the box opened (auto-repeating) does not
-        // dismiss it, so a player firing at game over still sees it.
-        if (!e->repeat && DismissKey(vk)) noticeKey = vk;
-    } else {
-        InputKeyDown(vk);
-        PresentIfAsked();
-    }
-    return Claimed(vk);
+    const int code = Translate(e);
+    if (code == 0 || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    Took(GameKey(NowUs(), KeyEvent{code, true, e->repeat != 0}));
+    return Claimed(code);
 }
 
 EM_BOOL KeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
-    const int vk = Translate(e);
-    if (vk == 0) return EM_FALSE;
-    held[vk] = false;
-    InputKeyUp(vk);
-    if (gameNoticeOpen && vk == noticeKey) CloseNotice();
-    PresentIfAsked();
-    return Claimed(vk);
-}
-
-void ReleaseAll() {
-    noticeKey = 0;
-    for (int vk = 0; vk < 256; vk++) {
-        if (!held[vk]) continue;
-        held[vk] = false;
-        InputKeyUp(vk);
-    }
-    PresentIfAsked();
+    const int code = Translate(e);
+    if (code == 0) return EM_FALSE;
+    Took(GameKey(NowUs(), KeyEvent{code, false}));
+    return Claimed(code);
 }
 
 EM_BOOL Blur(int, const EmscriptenFocusEvent*, void*) {
-    ReleaseAll();
+    Took(GameFocus(NowUs(), false));
+    return EM_FALSE;
+}
+
+EM_BOOL Focus(int, const EmscriptenFocusEvent*, void*) {
+    Took(GameFocus(NowUs(), true));
     return EM_FALSE;
 }
 
 EM_BOOL VisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (e->hidden) ReleaseAll();
+    Took(GameFocus(NowUs(), !e->hidden));
     return EM_FALSE;
 }
 
@@ -99,14 +78,11 @@ void InputInit() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, KeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, KeyUp);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, Blur);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, Focus);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChange);
-}
-
-void NoticeOpened() {
-    noticeKey = 0;
 }
 
 // The notice's OK button was clicked.
 extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_notice_ok() {
-    if (gameNoticeOpen) CloseNotice();
+    Took(GameNoticeDismissed());
 }

@@ -8,22 +8,22 @@
 #include "web.h"
 
 // clang-format off
-EM_JS(void, JsPresent, (const uint8_t* rgba, int size, double ticks), {
+EM_JS(void, PagePresent, (const uint8_t* rgba, int size, double ticks), {
     window.tolvenarPage.present(HEAPU8.subarray(rgba, rgba + size), ticks);
 });
-EM_JS(void, JsShowNotice, (const char* text, const char* caption), {
+EM_JS(void, PageShowNotice, (const char* text, const char* caption), {
     window.tolvenarPage.showNotice(UTF8ToString(text), UTF8ToString(caption));
 });
-EM_JS(void, JsHideNotice, (), {
+EM_JS(void, PageHideNotice, (), {
     window.tolvenarPage.hideNotice();
 });
-EM_JS(void, JsSetWave, (int id, const uint8_t* data, int size), {
+EM_JS(void, PageSetWave, (int id, const uint8_t* data, int size), {
     window.tolvenarPage.setWave(id, HEAPU8.slice(data, data + size).buffer);
 });
-EM_JS(void, JsPlayEffect, (int id), {
+EM_JS(void, PagePlayEffect, (int id), {
     window.tolvenarPage.playEffect(id);
 });
-EM_JS(void, JsStartMusic, (), {
+EM_JS(void, PageStartMusic, (), {
     window.tolvenarPage.startMusic();
 });
 // The stored text passes as its UTF-16 code units, not as a C string, so
@@ -46,30 +46,6 @@ EM_JS(int, JsStoreWrite, (const char16_t* units, int length), {
     return window.tolvenarPage.storeWrite(text) ? 1 : 0;
 });
 // clang-format on
-
-void PagePresent(const uint8_t* rgba, int size, double ticks) {
-    JsPresent(rgba, size, ticks);
-}
-
-void PageShowNotice(const char* text, const char* caption) {
-    JsShowNotice(text, caption);
-}
-
-void PageHideNotice() {
-    JsHideNotice();
-}
-
-void PageSetWave(int id, const uint8_t* data, int size) {
-    JsSetWave(id, data, size);
-}
-
-void PagePlayEffect(int id) {
-    JsPlayEffect(id);
-}
-
-void PageStartMusic() {
-    JsStartMusic();
-}
 
 bool PageStoreRead(std::string* text) {
     int length = 0;

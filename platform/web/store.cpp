@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform.h"
 #include "score_store.h"
 #include "web.h"
 
-int LoadHighScore() {
+int32_t LoadStoredBest() {
     std::string text;
     if (!PageStoreRead(&text)) return 0;
     bool found = false;
@@ -19,7 +18,7 @@ int LoadHighScore() {
     return score;
 }
 
-void SaveHighScore(int value) {
+void KeepBest(int32_t value) {
     std::string text;
     PageStoreRead(&text);
     PageStoreWrite(ScoreTextWith(text, value, nullptr));

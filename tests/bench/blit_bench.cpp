@@ -30,7 +30,7 @@
 #include "canvas.h"
 #include "frame_copy.h"
 #include "game.h"
-#include "headless.h"
+#include "draw.h"
 #include "platform.h"
 #include "resources.h"
 
@@ -234,18 +234,16 @@ struct Sdl {
 // of their place, fireballs 20 and 30). The pools are put back before each
 // frame, which FrameTick moves on. The order of drawing is the game's
 // (explosions, vehicles, balls), so the pixels differ from the others'.
-struct GameFrame {
+struct GameScene {
     Enemy enemiesAtStart[POOL_SIZE] = {};
     Shell shellsAtStart[POOL_SIZE] = {};
     Effect effectsAtStart[POOL_SIZE] = {};
     SDL_Surface* surface = nullptr;
-    explicit GameFrame(const Scene& scene) {
-        HeadlessConfig config;
-        config.haveSeed = true;
+    explicit GameScene(const Scene& scene) {
+        GameConfig config;
         config.seed = 1;
-        HeadlessInit(config);
-        GameCreate();
-        OnKeyDown(VK_RETURN);
+        GameCreate(config);
+        OnKeyDown(KEY_ENTER);
         game.life = 1000000;
         int vehicles = 0;
         int balls = 0;
@@ -267,9 +265,9 @@ struct GameFrame {
         surface = SDL_CreateRGBSurfaceWithFormat(0, CANVAS_WIDTH, CANVAS_HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
         if (surface == nullptr) Sdl::Fail(SDL_GetError());
     }
-    ~GameFrame() { SDL_FreeSurface(surface); }
-    GameFrame(const GameFrame&) = delete;
-    GameFrame& operator=(const GameFrame&) = delete;
+    ~GameScene() { SDL_FreeSurface(surface); }
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
     void Compose(const Scene&) {
         std::memcpy(enemies, enemiesAtStart, sizeof enemies);
         std::memcpy(shells, shellsAtStart, sizeof shells);
@@ -375,7 +373,7 @@ BENCHMARK(BM_MemcpyFloor);
 
 void BM_GameFrame(benchmark::State& state) {
     const Scene& scene = TheScene();
-    GameFrame frame(scene);
+    GameScene frame(scene);
     for (auto _ : state) {
         frame.Compose(scene);
         benchmark::ClobberMemory();
@@ -385,7 +383,7 @@ BENCHMARK(BM_GameFrame);
 
 void BM_GameFrameAndPresent(benchmark::State& state) {
     const Scene& scene = TheScene();
-    GameFrame frame(scene);
+    GameScene frame(scene);
     for (auto _ : state) {
         frame.Compose(scene);
         frame.Present();
@@ -404,7 +402,7 @@ void Count(Way& way, const Scene& scene, int frames) {
 }
 
 // The present step after each game frame, collected on its own.
-void CountPresent(GameFrame& frame, const Scene& scene, int frames) {
+void CountPresent(GameScene& frame, const Scene& scene, int frames) {
     frame.Compose(scene);
     frame.Present();
     for (int i = 0; i < frames; i++) {
@@ -428,10 +426,10 @@ int CountMode(const std::string& way, int frames) {
         Floor floor(ours);
         Count(floor, scene, frames);
     } else if (way == "frame") {
-        GameFrame frame(scene);
+        GameScene frame(scene);
         Count(frame, scene, frames);
     } else if (way == "present") {
-        GameFrame frame(scene);
+        GameScene frame(scene);
         CountPresent(frame, scene, frames);
     } else {
         std::fprintf(stderr, "blit_bench: --count needs ours, sdl, memcpy, frame or present, not '%s'\n", way.c_str());

@@ -20,7 +20,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvenar-web-'));
 
 // The game's state as the page's test hook numbers it (platform/web/main.cpp).
 const FIELDS = { running: 0, cannonX: 1, score: 2, highScore: 3, life: 4, shells: 5, effects: 6, notice: 7, holdRight: 8,
-  merged: 9, angle: 10, enemies: 11 };
+  merged: 9, angle: 10, enemies: 11, paused: 12 };
 
 let server;
 let base;
@@ -205,7 +205,7 @@ test('Enter starts, Right moves the cannon, Space fires with its sound, arrows d
   await context.close();
 });
 
-test('losing focus releases held keys', async () => {
+test('losing focus releases held keys and pauses; P resumes and pauses', async () => {
   const { page, context } = await openGame();
   await page.keyboard.press('Enter');
   await waitFor(page, 'running', (v) => v === 1);
@@ -213,9 +213,22 @@ test('losing focus releases held keys', async () => {
   await waitFor(page, 'holdRight', (v) => v === 1);
   await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
   await waitFor(page, 'holdRight', (v) => v === 0);
+  assert.equal(await value(page, 'paused'), 1);
   const x = await value(page, 'cannonX');
   await new Promise((r) => setTimeout(r, 200));
   assert.equal(await value(page, 'cannonX'), x);
+  await page.keyboard.up('ArrowRight');
+  await shot(page, 'paused.png');
+  // P carries on; held Right then moves the cannon, and P stops it again.
+  await page.keyboard.press('p');
+  await waitFor(page, 'paused', (v) => v === 0);
+  await page.keyboard.down('ArrowRight');
+  await waitFor(page, 'cannonX', (v) => v >= x + 30);
+  await page.keyboard.press('p');
+  await waitFor(page, 'paused', (v) => v === 1);
+  const stopped = await value(page, 'cannonX');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await value(page, 'cannonX'), stopped);
   await page.keyboard.up('ArrowRight');
   await context.close();
 });

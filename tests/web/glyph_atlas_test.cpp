@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
 #include "glyph_atlas.h"
 #include "glyph_source.h"
 #include "text.h"
+#include "texts.h"
 
 namespace {
 
@@ -38,10 +38,8 @@ TEST(GlyphAtlas, TheBuiltAtlasIsTheDesktopsGlyphs) {
     EXPECT_EQ(atlas.ascent, ascent);
 
     std::vector<uint32_t> wanted;
-    for (const char* text : {TEXT_START_PROMPT, TEXT_RESTART_PROMPT, TEXT_DEFEAT, TEXT_NOTICE_CAPTION,
-                             "Score: 0123456789 HighScore: Life: Stage: Angle: OK"}) {
-        AddCodePoints(text, wanted);
-    }
+    for (const char* text : GAME_TEXTS) AddCodePoints(text, wanted);
+    AddCodePoints("Score: 0123456789 HighScore: Life: Stage: Angle: OK", wanted);
     ASSERT_GT(wanted.size(), 40u);
     for (uint32_t cp : wanted) {
         const AtlasGlyph* g = FindAtlasGlyph(atlas, cp);

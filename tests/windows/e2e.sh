@@ -127,6 +127,23 @@ right_part=$(differing "$work/start.png" "$work/moved.png" 400x80+500+220)
 [ "$left_part" -ge 20 ] || fail "the cannon did not leave its place when Right was held ($left_part pixels changed)"
 [ "$right_part" -ge 20 ] || fail "the cannon did not appear further right ($right_part pixels changed)"
 
+# The game's own pause, as in every front end: the band over the frame, and
+# the cannon stays put with Right held.
+step "P pauses"
+xdotool key p
+sleep 0.5
+shoot "$work/paused.png"
+band=$(differing "$work/moved.png" "$work/paused.png" 953x88+0+124)
+[ "$band" -ge 1000 ] || fail "no pause band after P ($band pixels changed)"
+xdotool keydown Right
+sleep 0.5
+xdotool keyup Right
+shoot "$work/paused_right.png"
+[ "$(differing "$work/paused.png" "$work/paused_right.png")" = "0" ] || fail "the cannon moved while paused"
+xdotool key p
+wait_match 10 "$work/resumed.png" "$work/moved.png" ||
+  fail "P again does not take the band away ($(differing "$work/resumed.png" "$work/moved.png") pixels differ)"
+
 step "Enter"
 xdotool key Return
 # (Right of the prompt stands "Life: 1", the lives the switch gave.)

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
 #include "glyph_atlas.h"
 #include "glyph_source.h"
+#include "overlays.h"
 #include "png_write.h"
 #include "text.h"
+#include "texts.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
@@ -35,9 +36,8 @@ int main(int argc, char** argv) {
         const char one[2] = {c, '\0'};
         AddCodePoints(one, codePoints);
     }
-    for (const char* text : {TEXT_START_PROMPT, TEXT_RESTART_PROMPT, TEXT_DEFEAT, TEXT_NOTICE_CAPTION, "OK"}) {
-        AddCodePoints(text, codePoints);
-    }
+    for (const char* text : GAME_TEXTS) AddCodePoints(text, codePoints);
+    AddCodePoints(NOTICE_OK_LABEL, codePoints);
     for (uint32_t cp : codePoints) {
         AtlasGlyph g{cp, GlyphImage{}, atlas.coverage.size()};
         // A glyph the font cannot draw stays out; the desktop draws nothing for it either.
