@@ -32,15 +32,13 @@ fail_game() {
 mkdir -p "$work/bin"
 cp "$program" "$work/bin/tolvenar"
 
-# launch GAME [ARGS...]: starts a game in $work/GAME with its own data and
+# start GAME [ARGS...]: starts a game in $work/GAME with its own data and
 # settings folders, at 1x unless $scale says otherwise ("" for the remembered
-# size), in a place of its own on the screen, so that no window covers
-# another; $limit, when set, is its file-size limit in KiB, and $preload a
-# library to preload. Without a window
-# manager SDL gives each new window the focus, and a game that loses it
-# pauses: every game that is played is started before the first is played.
-slot=0
-launch() {
+# size); $limit, when set, is its file-size limit in KiB, and $preload a
+# library to preload. Without a window manager SDL gives each new window the
+# focus, and a game that loses it pauses: every game that is played is
+# started before the first is played.
+start() {
   local name=$1
   shift
   mkdir -p "$work/$name/data/tolvenar" "$work/$name/config"
@@ -53,10 +51,21 @@ launch() {
   ) &
   pid[$name]=$!
   e2e_track "${pid[$name]}"
-  find_window 20 --pid "${pid[$name]}" || fail_game "$name" "no window appeared"
-  win[$name]=$wid
-  xdotool windowmove --sync "${win[$name]}" $((slot % 3 * 960)) $((slot / 3 % 6 * 396))
+}
+
+# place GAME: waits for its window and puts it in a place of its own on the
+# screen, so that no window covers another.
+slot=0
+place() {
+  find_window 20 --pid "${pid[$1]}" || fail_game "$1" "no window appeared"
+  win[$1]=$wid
+  xdotool windowmove --sync "$wid" $((slot % 3 * 960)) $((slot / 3 % 6 * 396))
   slot=$((slot + 1))
+}
+
+launch() {  # launch GAME [ARGS...]: start and place
+  start "$@"
+  place "$1"
 }
 
 # Keys go to the window itself, which need not have the focus.
@@ -130,25 +139,27 @@ cases=(
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name _ _ <<<"$c"
-  launch "$name" --record game.replay
+  start "$name" --record game.replay
 done
 # Not told of its window's end, a game learns of it from the X error reply to
 # its next request.
-preload=$hidden_window launch playing-refused --record game.replay
+preload=$hidden_window start playing-refused --record game.replay
 cases+=("playing-refused|Return|destroy")
 # Played to the end with one life: the notice shows some 16 s after Enter.
-for sig in TERM INT HUP; do launch "notice-$sig" --debug-lives 1; done
-launch volume-HUP --record game.replay
+for sig in TERM INT HUP; do start "notice-$sig" --debug-lives 1; done
+start volume-HUP --record game.replay
 # A HighScore.ini of 100 KB cannot be rewritten under a 50 KiB limit.
 mkdir -p "$work/limit-score/data/tolvenar"
 {
   printf '[HighScore]\nScore=0\n'
   for i in $(seq 2000); do echo "; the player's own notes, line $i"; done
 } >"$(score_file limit-score)"
-limit=50 launch limit-score
-limit=1 launch limit-record --record game.replay
-launch fullscreen-size
-launch too-large
+limit=50 start limit-score
+limit=1 start limit-record --record game.replay
+start fullscreen-size
+start too-large
+# Started together, they come up in a third of the time.
+for name in "${!pid[@]}"; do place "$name"; done
 
 # ---- the slow ones, left running while the rest are tried ----
 for sig in TERM INT HUP; do keys "notice-$sig" Return; done
@@ -187,7 +198,7 @@ shoot "$work/fullscreen-size/before.png"
 # With the focus (the last game started has ended): keys sent to a window
 # that lacks it carry no time, and SDL now and then takes the second F11 for
 # the first one's auto-repeat.
-xdotool windowfocus --sync "${win[fullscreen-size]}"
+focus
 xdotool key F11
 sleep 0.5
 xdotool key F11

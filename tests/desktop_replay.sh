@@ -46,7 +46,7 @@ launch() {  # launch TITLE ARGS...: starts the program, waits for its window
   game_pid=$!
   e2e_track "$game_pid"
   find_window 20 --name "$title" || fail "no window named $title appeared"
-  xdotool windowfocus --sync "$wid"
+  focus
 }
 
 finish() {  # finish SIGNAL: stops the program; its exit code goes to $exit_code

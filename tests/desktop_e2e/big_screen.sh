@@ -20,7 +20,7 @@ wait_match 10 "$work/start_2x.png" "$work/ref_start_2x.png" ||
   fail "the 2x start screen is not the headless frame doubled (see $work)"
 
 step "full screen"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key F11
 wait_geometry 2560x1440 "after F11"
 # The frame at 2x in the middle, black all round.
@@ -40,7 +40,7 @@ wait_gone "$game_pid"
 grep -q '^FullScreen=yes' "$settings_file" || fail "full screen was not kept in $settings_file"
 launch
 wait_geometry 2560x1440 "full screen after a restart"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key alt+Return
 wait_geometry 1906x780 "after Alt+Enter"
 "$close_window" "$wid"

@@ -19,7 +19,7 @@ moved_both_ways() {  # the cannon left its place and shows further right
     differ_by 20 "$work/start.png" "$work/moved.png" 400x80+500+220
 }
 step "holding Right"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool keydown Right
 sleep 1
 xdotool keyup Right
@@ -63,7 +63,7 @@ wait_shot 10 "$work/moved_again.png" differ_by 20 "$work/resumed.png" "$work/mov
 step "losing the focus pauses"
 xdotool windowfocus "$(xwininfo -root | awk '/Window id/ { print $4 }')"
 wait_shot 10 "$work/unfocused.png" same "$work/paused.png" "$work/unfocused.png" "$band" || fail "losing the focus did not pause the game"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key p
 wait_shot 10 "$work/refocused.png" differ_by 1000 "$work/paused.png" "$work/refocused.png" "$band" || fail "P did not resume after the focus came back"
 

@@ -13,7 +13,7 @@ start_wm || fail "the window manager did not start"
 step "a game in full screen, paused midway, replays the same"
 launch --fullscreen --no-sound --record "$work/fullscreen.replay"
 wait_geometry 2560x1440 "with --fullscreen"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key Return
 xdotool keydown Right
 sleep 0.5

@@ -18,7 +18,7 @@ launch
 level=0
 # The soundfont loads on a thread of its own.
 wait_for 20 music_heard || fail "the music never played (RMS $level)"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key m
 wait_for 10 music_silent || fail "M did not mute the music (RMS $level)"
 level=$(rms_ahead 1)

@@ -36,7 +36,7 @@ screen_is_stored() {
 step "a score reached survives SIGKILL"
 printf '[HighScore]\nScore=150\n' >"$score_file"
 launch
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key Return
 xdotool keydown Down
 sleep 1

@@ -69,7 +69,8 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # wait_gone PID [SECONDS]: fails unless PID ends within SECONDS (10); its
 # exit code goes to $exit_code.
 wait_gone() {
-  wait_for "${2:-10}" ended "$1" || fail "the program did not end"
+  # (Quiet: a job killed by a signal is reported on standard error.)
+  wait_for "${2:-10}" ended "$1" 2>/dev/null || fail "the program did not end"
   exit_code=0
   wait "$1" 2>/dev/null || exit_code=$?
   unset "e2e_tracked[$1]"
@@ -108,6 +109,10 @@ find_window() {
   [ -n "$wid" ]
 }
 
+# focus: gives $wid the focus, or fails (xdotool's --sync alone would wait
+# for ever on a window that never takes it).
+focus() { timeout 10 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"; }
+
 geometry() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }'; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 
@@ -122,14 +127,13 @@ wait_geometry() {
 # shoot OUT.png: the window $wid as it is on the screen.
 shoot() { import -window "$wid" "png24:$1"; }
 
-# Pixels that differ between two images, optionally in a region WxH+X+Y.
+# Pixels that differ between two images, optionally in a region WxH+X+Y
+# (cropped as they are read).
 differing() {
   local a=$1 b=$2 region=${3:-}
   if [ -n "$region" ]; then
-    /usr/bin/convert "$a" -crop "$region" +repage "$work/crop_a.png"
-    /usr/bin/convert "$b" -crop "$region" +repage "$work/crop_b.png"
-    a=$work/crop_a.png
-    b=$work/crop_b.png
+    a="$a[$region]"
+    b="$b[$region]"
   fi
   compare -metric AE "$a" "$b" null: 2>&1 || true
 }

@@ -85,7 +85,7 @@ dark=$(dark_pixels "$work/start.png" 400x30+250+60)
 grep -q "no music" "$err_file" || fail "nothing said that there is no music"
 
 step "holding Right"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool keydown Right
 sleep 1
 xdotool keyup Right
@@ -121,7 +121,7 @@ step "Enter closes the box"
 xdotool key Return
 box_closed() { ! xdotool search --onlyvisible --name '^알림$' >/dev/null 2>&1; }
 wait_for 10 box_closed || fail "Enter did not close the box"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key Return
 wait_match 15 "$work/restarted.png" "$work/ref_started.png" 560x40+240+50 || fail "Enter did not start a new game"
 sleep 0.5  # a held Up would raise the barrel by 30 degrees in this time
@@ -133,7 +133,7 @@ angle=$(differing "$work/restarted.png" "$work/ref_started.png" 153x30+800+10)
 # written again (the file as the player had it, the zero gone) ----
 step "alt+F4"
 printf '%b' "$seeded" >"$score_file"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key alt+F4
 wait_for 10 ended "$game_pid" || fail "alt+F4 did not end the program"
 wait_gone "$game_pid"
@@ -153,7 +153,7 @@ e2e_track "$game_pid"
 find_window 60 --name '^Tolvenar$' || fail "with a damaged BGM.mid no window appeared"
 [ "$(grep -c 'BGM.mid is not a playable MIDI file' "$err_file")" = "1" ] ||
   fail "a damaged BGM.mid was not refused in one line"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key Return
 xdotool keydown Left
 sleep 0.5
