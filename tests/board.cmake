@@ -25,12 +25,12 @@ gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME board.e2e_sqlite
   COMMAND Python3::Interpreter "${board_tests}/e2e_sqlite.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
-set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;slow" TIMEOUT 300)
+set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;e2e;slow" TIMEOUT 300)
 # Starts its own PostgreSQL cluster in a temporary folder (as the postgres
 # user when run as root); about a minute on a busy 2-core machine.
 add_test(NAME board.e2e_postgres
   COMMAND Python3::Interpreter "${board_tests}/e2e_postgres.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
-set_tests_properties(board.e2e_postgres PROPERTIES LABELS "board;slow;postgres" TIMEOUT 600)
+set_tests_properties(board.e2e_postgres PROPERTIES LABELS "board;e2e;slow;postgres" TIMEOUT 600)
 
 # Benchmarks (board/bench/): the verification's speed, and the HTTP load
 # client that board/bench/load.py drives against real servers.

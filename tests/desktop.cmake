@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The desktop program: its display-free logic as unit tests, and the real
-# program played under Xvfb from outside (label "desktop").
+# program played under Xvfb from outside (labels "desktop" and "e2e").
 if(TARGET tolvenar)
   add_executable(tolvenar_desktop_tests
     desktop_loop_test.cpp
@@ -30,15 +30,24 @@ if(TARGET tolvenar)
   add_library(desktop_stuck_audio MODULE desktop_stuck_audio.cpp)
   add_library(desktop_hidden_window MODULE desktop_hidden_window.cpp)
 
-  add_test(NAME desktop_e2e
-    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_e2e.sh"
-      "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>"
-      "$<TARGET_FILE:desktop_stuck_audio>" "${PROJECT_SOURCE_DIR}/resources/music/BGM.mid")
-  set_tests_properties(desktop_e2e PROPERTIES LABELS "desktop;e2e" TIMEOUT 300)
+  # One entry a step (tests/desktop_e2e/*.sh), each with its own X server
+  # and folders, so that they run side by side and a failure names its step.
+  file(GLOB desktop_steps CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/desktop_e2e/*.sh")
+  foreach(step ${desktop_steps})
+    get_filename_component(name "${step}" NAME_WE)
+    add_test(NAME desktop_e2e.${name}
+      COMMAND bash "${step}"
+        "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>" "$<TARGET_FILE:desktop_close_window>"
+        "$<TARGET_FILE:desktop_stuck_audio>" "${PROJECT_SOURCE_DIR}/resources/music/BGM.mid")
+    set_tests_properties(desktop_e2e.${name} PROPERTIES LABELS "desktop;e2e" TIMEOUT 180)
+  endforeach()
+  # Plays until two vehicles are hit.
+  set_tests_properties(desktop_e2e.score_kept PROPERTIES LABELS "desktop;e2e;slow")
 
+  # Many games side by side on one screen.
   add_test(NAME desktop_exits
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_exits.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:desktop_hidden_window>")
-  set_tests_properties(desktop_exits PROPERTIES LABELS "desktop;e2e" TIMEOUT 180)
+  set_tests_properties(desktop_exits PROPERTIES LABELS "desktop;e2e;slow" TIMEOUT 180)
 
   add_test(NAME desktop_replay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_replay.sh" "$<TARGET_FILE:tolvenar>" "$<TARGET_FILE:tolvenar-headless>")

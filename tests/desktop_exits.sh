@@ -13,51 +13,32 @@
 #
 # usage: desktop_exits.sh TOLVENAR HIDDEN_WINDOW_LIBRARY
 set -euo pipefail
-# shellcheck source=lib/xvfb.sh
-. "$(dirname "$0")/lib/xvfb.sh"
+# shellcheck source=lib/e2e.sh
+. "$(dirname "$0")/lib/e2e.sh"
 
 program=$1
 hidden_window=$(realpath "$2")
 
-work=$(mktemp -d /tmp/tolvenar-exits.XXXXXX)
-xvfb_pid=""
-fire_pid=""
+e2e_setup exits
 declare -A pid=() win=()
-cleanup() {
-  local p
-  for p in "${pid[@]}" $fire_pid; do kill -KILL "$p" 2>/dev/null || true; done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  if [ "${KEEP_E2E:-}" = "" ]; then rm -rf "$work"; else echo "kept $work"; fi
-}
-trap cleanup EXIT
 
-# fail [GAME] MESSAGE: with that game's standard error.
-fail() {
-  if [ $# -gt 1 ]; then
-    echo "FAIL: $1: $2" >&2
-    echo "--- its standard error:" >&2
-    head -c 3000 "$work/$1/err" >&2 2>/dev/null || true
-  else
-    echo "FAIL: $1" >&2
-  fi
-  exit 1
+# fail_game GAME MESSAGE: fails with that game's standard error.
+fail_game() {
+  err_file="$work/$1/err"
+  fail "$1: $2"
 }
-step() { echo "== $*"; }
 
 # A copy in a folder of its own finds no music: nothing to stream or load.
 mkdir -p "$work/bin"
 cp "$program" "$work/bin/tolvenar"
 
-# launch GAME [ARGS...]: starts a game in $work/GAME with its own data and
+# start GAME [ARGS...]: starts a game in $work/GAME with its own data and
 # settings folders, at 1x unless $scale says otherwise ("" for the remembered
-# size), in a place of its own on the screen, so that no window covers
-# another; $limit, when set, is its file-size limit in KiB, and $preload a
-# library to preload. Without a window
-# manager SDL gives each new window the focus, and a game that loses it
-# pauses: every game that is played is started before the first is played.
-slot=0
-launch() {
+# size); $limit, when set, is its file-size limit in KiB, and $preload a
+# library to preload. Without a window manager SDL gives each new window the
+# focus, and a game that loses it pauses: every game that is played is
+# started before the first is played.
+start() {
   local name=$1
   shift
   mkdir -p "$work/$name/data/tolvenar" "$work/$name/config"
@@ -69,10 +50,22 @@ launch() {
       exec "$work/bin/tolvenar" ${scale---scale 1} "$@" 2>>"$work/$name/err"
   ) &
   pid[$name]=$!
-  win[$name]=$(timeout 20 xdotool search --sync --onlyvisible --pid "${pid[$name]}" | head -n1) || true
-  [ -n "${win[$name]}" ] || fail "$name" "no window appeared"
-  xdotool windowmove --sync "${win[$name]}" $((slot % 3 * 960)) $((slot / 3 % 6 * 396))
+  e2e_track "${pid[$name]}"
+}
+
+# place GAME: waits for its window and puts it in a place of its own on the
+# screen, so that no window covers another.
+slot=0
+place() {
+  find_window 20 --pid "${pid[$1]}" || fail_game "$1" "no window appeared"
+  win[$1]=$wid
+  xdotool windowmove --sync "$wid" $((slot % 3 * 960)) $((slot / 3 % 6 * 396))
   slot=$((slot + 1))
+}
+
+launch() {  # launch GAME [ARGS...]: start and place
+  start "$@"
+  place "$1"
 }
 
 # Keys go to the window itself, which need not have the focus.
@@ -84,20 +77,16 @@ keys() {  # keys GAME KEY...
 
 # ends GAME CODE: the game ends within 10 s, with CODE.
 ends() {
-  local name=$1 rc=0
-  for _ in $(seq 100); do
-    kill -0 "${pid[$name]}" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "${pid[$name]}" 2>/dev/null && fail "$name" "still running 10 s later"
-  wait "${pid[$name]}" || rc=$?
+  local name=$1
+  wait_for 10 ended "${pid[$name]}" || fail_game "$name" "still running 10 s later"
+  wait_gone "${pid[$name]}"
   unset "pid[$name]"
-  [ "$rc" = "$2" ] || fail "$name" "ended with $rc, not $2"
+  [ "$exit_code" = "$2" ] || fail_game "$name" "ended with $exit_code, not $2"
 }
 
 score_file() { echo "$work/$1/data/tolvenar/HighScore.ini"; }
 settings_file() { echo "$work/$1/config/tolvenar/settings.ini"; }
-geometry() { xdotool getwindowgeometry "${win[$1]}" | awk '/Geometry/ { print $2 }'; }
+game_geometry() { wid=${win[$1]} geometry; }
 
 # The caption of the game-over notice, a light blue band, at (476, 125).
 notice_shown() {
@@ -105,10 +94,10 @@ notice_shown() {
   colour=$(import -window "${win[$1]}" png24:- 2>/dev/null | /usr/bin/convert - -format '%[hex:p{476,125}]' info: 2>/dev/null) || true
   [ "$colour" = "D5E1EE" ]
 }
+notice_or_gone() { notice_shown "$1" || ended "${pid[$1]}"; }
 
 # Room for 18 windows at 1x side by side, and a corner for the pointer.
 start_xvfb 2880x2400 xvfb || fail "Xvfb did not start"
-xvfb_pid=$xvfb_started_pid
 export SDL_VIDEODRIVER=x11  # never SDL's invisible fallback
 unset TOLVENAR_STATS
 xdotool mousemove 2879 2399
@@ -150,25 +139,27 @@ cases=(
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name _ _ <<<"$c"
-  launch "$name" --record game.replay
+  start "$name" --record game.replay
 done
 # Not told of its window's end, a game learns of it from the X error reply to
 # its next request.
-preload=$hidden_window launch playing-refused --record game.replay
+preload=$hidden_window start playing-refused --record game.replay
 cases+=("playing-refused|Return|destroy")
 # Played to the end with one life: the notice shows some 16 s after Enter.
-for sig in TERM INT HUP; do launch "notice-$sig" --debug-lives 1; done
-launch volume-HUP --record game.replay
+for sig in TERM INT HUP; do start "notice-$sig" --debug-lives 1; done
+start volume-HUP --record game.replay
 # A HighScore.ini of 100 KB cannot be rewritten under a 50 KiB limit.
 mkdir -p "$work/limit-score/data/tolvenar"
 {
   printf '[HighScore]\nScore=0\n'
   for i in $(seq 2000); do echo "; the player's own notes, line $i"; done
 } >"$(score_file limit-score)"
-limit=50 launch limit-score
-limit=1 launch limit-record --record game.replay
-launch fullscreen-size
-launch too-large
+limit=50 start limit-score
+limit=1 start limit-record --record game.replay
+start fullscreen-size
+start too-large
+# Started together, they come up in a third of the time.
+for name in "${!pid[@]}"; do place "$name"; done
 
 # ---- the slow ones, left running while the rest are tried ----
 for sig in TERM INT HUP; do keys "notice-$sig" Return; done
@@ -179,6 +170,7 @@ sleep 1
 xdotool keyup --window "${win[limit-score]}" Down
 xdotool key --window "${win[limit-score]}" --repeat 1000 --delay 50 space &
 fire_pid=$!
+e2e_track "$fire_pid"
 # Past 1 KiB of recording: each key press and release is a line.
 keys limit-record Return
 xdotool key --window "${win[limit-record]}" --repeat 100 --delay 10 Left 2>/dev/null || true  # told below if the game died
@@ -197,38 +189,34 @@ kill -TERM "${pid[stats-TERM]}"
 ends stats-TERM 0
 rate=$(sed -n 's/.*(\([0-9.]*\) ticks\/s).*/\1/p' "$work/stats-TERM/err")
 echo "the tick rate with a pause of 4 s between two of running: $rate a second"
-awk -v r="$rate" 'BEGIN { exit !(r >= 40 && r <= 70) }' || fail stats-TERM "the tick rate is $rate, not about 64: paused time counted"
+awk -v r="$rate" 'BEGIN { exit !(r >= 40 && r <= 70) }' || fail_game stats-TERM "the tick rate is $rate, not about 64: paused time counted"
 
 # ---- full screen and back, without a window manager ----
 step "leaving full screen keeps the window's size"
-import -window "${win[fullscreen-size]}" "png24:$work/fullscreen-size/before.png"
+wid=${win[fullscreen-size]}
+shoot "$work/fullscreen-size/before.png"
 # With the focus (the last game started has ended): keys sent to a window
 # that lacks it carry no time, and SDL now and then takes the second F11 for
 # the first one's auto-repeat.
-xdotool windowfocus --sync "${win[fullscreen-size]}"
+focus
 xdotool key F11
 sleep 0.5
 xdotool key F11
 sleep 1
-import -window "${win[fullscreen-size]}" "png24:$work/fullscreen-size/after.png"
-changed=$(compare -metric AE "$work/fullscreen-size/before.png" "$work/fullscreen-size/after.png" null: 2>&1 || true)
-[ "$changed" = 0 ] || fail fullscreen-size "after full screen and back, $changed pixels of the window differ"
+shoot "$work/fullscreen-size/after.png"
+changed=$(differing "$work/fullscreen-size/before.png" "$work/fullscreen-size/after.png")
+[ "$changed" = 0 ] || fail_game fullscreen-size "after full screen and back, $changed pixels of the window differ"
 kill -TERM "${pid[fullscreen-size]}"
 ends fullscreen-size 0
 
 step "a window made too large from outside goes back"
 xdotool windowsize "${win[too-large]}" 23171 23171
-now=""
-for _ in $(seq 50); do
-  now=$(geometry too-large)
-  [ "$now" = 953x390 ] && break
-  sleep 0.1
-done
-[ "$now" = 953x390 ] || fail too-large "made 23171 x 23171, the window stays $now"
+wid=${win[too-large]}
+wait_for 10 geometry_is 953x390 || fail_game too-large "made 23171 x 23171, the window stays $(geometry)"
 sleep 0.6  # a size kept would be written by now
 kill -TERM "${pid[too-large]}"
 ends too-large 0
-grep -q '^Width=23171' "$(settings_file too-large)" 2>/dev/null && fail too-large "the size too large was kept"
+grep -q '^Width=23171' "$(settings_file too-large)" 2>/dev/null && fail_game too-large "the size too large was kept"
 
 # ---- the window destroyed, and signals, while playing, paused and in full screen ----
 step "the window destroyed, and signals, while playing, paused and in full screen"
@@ -251,56 +239,49 @@ for c in "${cases[@]}" "volume-HUP||HUP"; do
   if [ "$end" = destroy ]; then
     ends "$name" 1
     [ "$(grep -c 'saving the high score and stopping' "$work/$name/err")" = 1 ] ||
-      fail "$name" "the destroyed window is not told in one line"
+      fail_game "$name" "the destroyed window is not told in one line"
     [ "$name" != playing-refused ] || grep -q 'the display refused a request (Bad' "$work/$name/err" ||
-      fail "$name" "the X error is not told"
+      fail_game "$name" "the X error is not told"
   else
     ends "$name" 0
   fi
-  grep -q '^\[HighScore\]' "$(score_file "$name")" 2>/dev/null || fail "$name" "the best score was not saved"
-  tail -n1 "$work/$name/game.replay" | grep -q ' end ' || fail "$name" "the recording has no end line"
+  grep -q '^\[HighScore\]' "$(score_file "$name")" 2>/dev/null || fail_game "$name" "the best score was not saved"
+  tail -n1 "$work/$name/game.replay" | grep -q ' end ' || fail_game "$name" "the recording has no end line"
 done
-grep -q '^Volume=9$' "$(settings_file volume-HUP)" 2>/dev/null || fail volume-HUP "the volume set just before SIGHUP was lost"
+grep -q '^Volume=9$' "$(settings_file volume-HUP)" 2>/dev/null || fail_game volume-HUP "the volume set just before SIGHUP was lost"
 
 # ---- the slow ones ----
 step "the game-over notice: SIGTERM, SIGINT, SIGHUP"
 for sig in TERM INT HUP; do
-  for _ in $(seq 400); do
-    notice_shown "notice-$sig" && break
-    kill -0 "${pid[notice-$sig]}" 2>/dev/null || break
-    sleep 0.1
-  done
-  notice_shown "notice-$sig" || fail "notice-$sig" "no game-over notice within 40 s"
+  wait_for 40 notice_or_gone "notice-$sig" || true
+  notice_shown "notice-$sig" || fail_game "notice-$sig" "no game-over notice within 40 s"
   rm -f "$(score_file "notice-$sig")"
   kill -"$sig" "${pid[notice-$sig]}"
   ends "notice-$sig" 0
-  grep -q '^\[HighScore\]' "$(score_file "notice-$sig")" 2>/dev/null || fail "notice-$sig" "the best score was not saved"
+  grep -q '^\[HighScore\]' "$(score_file "notice-$sig")" 2>/dev/null || fail_game "notice-$sig" "the best score was not saved"
 done
 
 step "a file-size limit fails a score save and a recording, not the game"
-for _ in $(seq 400); do
-  grep -q "high score" "$work/limit-score/err" && break
-  kill -0 "${pid[limit-score]}" 2>/dev/null || break
-  sleep 0.1
-done
+save_failed_or_gone() { grep -q "high score" "$work/limit-score/err" || ended "${pid[limit-score]}"; }
+wait_for 40 save_failed_or_gone || true
 kill "$fire_pid" 2>/dev/null || true
-wait "$fire_pid" 2>/dev/null || true
-fire_pid=""
+wait_gone "$fire_pid"
 kill -0 "${pid[limit-score]}" 2>/dev/null || ends limit-score 0
-grep -q "high score" "$work/limit-score/err" || fail limit-score "no failed save told in 40 s of play"
+grep -q "high score" "$work/limit-score/err" || fail_game limit-score "no failed save told in 40 s of play"
 kill -TERM "${pid[limit-score]}"
 ends limit-score 0
 left=$(ls "$work/limit-score/data/tolvenar" | grep -v -x -e HighScore.ini -e HighScore.ini.lock || true)
-[ -z "$left" ] || fail limit-score "the failed save left $left behind"
-[ "$(sed -n 's/^Score=//p' "$(score_file limit-score)")" = 0 ] || fail limit-score "the stored score changed"
+[ -z "$left" ] || fail_game limit-score "the failed save left $left behind"
+[ "$(sed -n 's/^Score=//p' "$(score_file limit-score)")" = 0 ] || fail_game limit-score "the stored score changed"
 kill -TERM "${pid[limit-record]}"
 ends limit-record 0
-grep -q "recording" "$work/limit-record/err" || fail limit-record "the failed recording is not told"
+grep -q "recording" "$work/limit-record/err" || fail_game limit-record "the failed recording is not told"
 
 # ---- the next start after full screen and back ----
 step "the next start opens at the size left"
 scale="" launch fullscreen-size
-[ "$(geometry fullscreen-size)" = 953x390 ] || fail fullscreen-size "the next start opens at $(geometry fullscreen-size), not 953x390"
+[ "$(game_geometry fullscreen-size)" = 953x390 ] ||
+  fail_game fullscreen-size "the next start opens at $(game_geometry fullscreen-size), not 953x390"
 kill -TERM "${pid[fullscreen-size]}"
 ends fullscreen-size 0
 

@@ -8,29 +8,15 @@
 #
 # usage: desktop_replay.sh TOLVENAR TOLVENAR_HEADLESS
 set -euo pipefail
-# shellcheck source=lib/xvfb.sh
-. "$(dirname "$0")/lib/xvfb.sh"
+# shellcheck source=lib/e2e.sh
+. "$(dirname "$0")/lib/e2e.sh"
 
 program=$1
 headless=$2
 
-work=$(mktemp -d /tmp/tolvenar-replay.XXXXXX)
-xvfb_pid=""
+e2e_setup replay
+err_file="$work/game.err"
 game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  if [ "${KEEP_E2E:-}" = "" ]; then rm -rf "$work"; else echo "kept $work"; fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/game.err" ] && head -c 2000 "$work/game.err" >&2
-  exit 1
-}
-step() { echo "== $*"; }
 
 step "a bad recording is refused before any window opens"
 printf 'tolvenar-replay 9\n' >"$work/bad.replay"
@@ -48,7 +34,6 @@ for bad in /dev/zero "$work/long.replay"; do
 done
 
 start_xvfb 1280x800 xvfb || fail "Xvfb did not start"
-xvfb_pid=$xvfb_started_pid
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 unset TOLVENAR_STATS
 mkdir -p "$work/data/tolvenar"
@@ -57,18 +42,16 @@ score_file="$work/data/tolvenar/HighScore.ini"
 launch() {  # launch TITLE ARGS...: starts the program, waits for its window
   local title=$1
   shift
-  "$program" "$@" 2>>"$work/game.err" &
+  "$program" "$@" 2>>"$err_file" &
   game_pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n1) || true
-  [ -n "$wid" ] || fail "no window named $title appeared"
-  xdotool windowfocus --sync "$wid"
+  e2e_track "$game_pid"
+  find_window 20 --name "$title" || fail "no window named $title appeared"
+  focus
 }
 
 finish() {  # finish SIGNAL: stops the program; its exit code goes to $exit_code
   kill "-$1" "$game_pid"
-  exit_code=0
-  { wait "$game_pid"; } 2>/dev/null || exit_code=$?
-  game_pid=""
+  wait_gone "$game_pid"
 }
 
 step "recording a game"
@@ -92,18 +75,14 @@ sleep 1
 finish TERM
 [ "$exit_code" = 0 ] || fail "the recording program ended with $exit_code"
 grep -qx "highscore 700" "$work/game.replay" || fail "the recording does not start from the best score of 700"
-for event in "down enter" "down right" "up right" "down space" "up left"; do
-  grep -q "^[0-9]* $event\$" "$work/game.replay" || fail "the recording has no '$event'"
-done
-end_line=$(tail -n1 "$work/game.replay")
-[[ "$end_line" =~ ^([0-9]+)\ end\ ([0-9a-f]{16})$ ]] || fail "the recording does not end with its digest: $end_line"
-periods=${BASH_REMATCH[1]}
+recording_has "$work/game.replay" "down enter" "down right" "up right" "down space" "up left"
+recording_end "$work/game.replay"
 bytes=$(stat -c %s "$work/game.replay")
-echo "recording: $bytes bytes for $periods periods of play"
+echo "recording: $bytes bytes for $end_period periods of play"
 
 step "the headless driver plays it back to the same digest"
 "$headless" --replay "$work/game.replay" >"$work/played.out" || fail "the driver's replay: $(cat "$work/played.out")"
-grep -q "digest ${BASH_REMATCH[2]}" "$work/played.out" || fail "the driver's digest: $(cat "$work/played.out")"
+grep -q "digest $end_digest" "$work/played.out" || fail "the driver's digest: $(cat "$work/played.out")"
 
 step "watching it in the window, four times as fast"
 printf '[HighScore]\nScore=5\n' >"$score_file"
@@ -111,17 +90,17 @@ launch '^Tolvenar: replay$' --replay "$work/game.replay"
 xdotool key Tab
 xdotool key Return Left Up Escape  # the player's keys do nothing
 timeout 30 xdotool search --sync --name '^Tolvenar: replay ended$' >/dev/null || fail "the replay did not end"
-import -window "$wid" "png24:$work/watched.png"
+shoot "$work/watched.png"
 {
   "$headless" --replay-script "$work/game.replay"
   echo "frame $work/reference.png"
 } | "$headless" >/dev/null || fail "the driver could not draw the last frame"
-differ=$(compare -metric AE "$work/watched.png" "$work/reference.png" null: 2>&1 || true)
+differ=$(differing "$work/watched.png" "$work/reference.png")
 [ "$differ" = 0 ] || fail "the last frame watched differs from the driver's in $differ pixels"
 finish TERM
 [ "$exit_code" = 0 ] || fail "a replay that matched ended with $exit_code"
 [ "$(cat "$score_file")" = "$(printf '[HighScore]\nScore=5')" ] || fail "watching a replay changed the score file"
-grep -q "tolvenar: the replay matches" "$work/game.err" || fail "the window's replay did not say it matched"
+grep -q "tolvenar: the replay matches" "$err_file" || fail "the window's replay did not say it matched"
 
 step "a recording cut off by SIGKILL"
 launch '^Tolvenar$' --record "$work/cut.replay"

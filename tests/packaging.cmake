@@ -9,5 +9,5 @@
 if(TARGET tolvenar AND NOT TOLVENAR_SANITIZE)
   add_test(NAME packaging
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/packaging/run.sh" "${PROJECT_BINARY_DIR}" "${PROJECT_VERSION}")
-  set_tests_properties(packaging PROPERTIES LABELS "packaging;e2e" TIMEOUT 1800)
+  set_tests_properties(packaging PROPERTIES LABELS "packaging;e2e;slow" TIMEOUT 1800)
 endif()

@@ -13,45 +13,19 @@
 # (WINEPREFIX and DISPLAY, an Xvfb server without a window manager, set up
 # by run.sh)
 set -euo pipefail
-# shellcheck source=../lib/xvfb.sh
-. "$(dirname "$0")/../lib/xvfb.sh"
+# shellcheck source=../lib/e2e.sh
+. "$(dirname "$0")/../lib/e2e.sh"
 
 program=$1
 headless_exe=$2
 headless_linux=$3
-work=$4
-mkdir -p "$work"
-
+e2e_setup windows-e2e "$4"
+err_file="$work/game.err"
+err_noise='^ALSA lib'
 game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -f "$work/game.err" ]; then
-    echo "--- the program's standard error:" >&2
-    grep -v '^ALSA lib' "$work/game.err" >&2 || true
-  fi
-  exit 1
-}
-step() { echo "== $*"; }
-win_path() { printf 'Z:%s' "${1//\//\\}"; }
-
-# Waits up to SECONDS for a region of the window to match a reference frame;
-# the last screenshot stays in OUT. Wine without a window manager may hold
-# the program for two seconds when a box closes, so fixed sleeps would race.
-wait_match() {  # wait_match SECONDS OUT REFERENCE [REGION]
-  local until=$(($(date +%s) + $1)) out=$2 ref=$3 region=${4:-}
-  while :; do
-    shoot "$out"
-    [ "$(differing "$out" "$ref" "$region")" = "0" ] && return 0
-    [ "$(date +%s)" -ge "$until" ] && return 1
-    sleep 0.2
-  done
-}
+# Wine without a window manager may hold the program for two seconds when a
+# box closes, so the screen is waited for, never slept on.
 
 # ---- the player's data: a best score written by hand, with a section of
 # the player's own; the leading zero shows whether the game rewrote it ----
@@ -72,12 +46,8 @@ cp "$score_file" "$work/ref-data/"
 reference() {  # reference NAME SCRIPT-LINES...
   local name=$1
   shift
-  printf '%s\n' "$@" "frame $(win_path "$work/ref_$name.png")" |
-    wine "$headless_exe" --seed 1 --data-dir "$(win_path "$work/ref-data")" >/dev/null 2>&1 ||
-    fail "tolvenar-headless.exe could not render $name"
-  printf '%s\n' "$@" "frame $work/linux_$name.png" |
-    "$headless_linux" --seed 1 --data-dir "$work/ref-data" >/dev/null 2>&1 ||
-    fail "tolvenar-headless could not render $name"
+  headless_frame "$headless_exe" "$work/ref_$name.png" "$work/ref-data" "$@"
+  headless_frame "$headless_linux" "$work/linux_$name.png" "$work/ref-data" "$@"
 }
 reference start "tick 2"
 reference started "tap enter" "tick 2"
@@ -87,10 +57,10 @@ reference over "tap enter" "set life 1" "enemy 0 x=930 y=269 type=1 speed=1 from
 # The program alone in a folder, run from another: no music to be found.
 mkdir -p "$work/bin" "$work/run"
 cp "$program" "$work/bin/tolvenar.exe"
-(cd "$work/run" && exec wine "$work/bin/tolvenar.exe" --debug-lives 1 2>"$work/game.err") &
+(cd "$work/run" && exec wine "$work/bin/tolvenar.exe" --debug-lives 1 2>"$err_file") &
 game_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tolvenar$' | head -n1) || true
-[ -n "$wid" ] || fail "no window named Tolvenar appeared"
+e2e_track "$game_pid"
+find_window 60 --name '^Tolvenar$' || fail "no window named Tolvenar appeared"
 
 # ---- the window ----
 step "window"
@@ -110,12 +80,12 @@ wait_match 10 "$work/start.png" "$work/ref_start.png" ||
 scene=$(differing "$work/start.png" "$work/linux_start.png" 953x300+0+90)
 [ "$scene" = "0" ] || fail "the scene differs from the Linux driver's in $scene pixels"
 # The start prompt, in black at (250, 60); the high score as stored.
-dark=$(/usr/bin/convert "$work/start.png" -crop 400x30+250+60 +repage -threshold 30% -negate -format '%[fx:round(mean*w*h)]' info:)
+dark=$(dark_pixels "$work/start.png" 400x30+250+60)
 [ "$dark" -ge 100 ] || fail "no start prompt at (250, 60): $dark dark pixels"
-grep -q "no music" "$work/game.err" || fail "nothing said that there is no music"
+grep -q "no music" "$err_file" || fail "nothing said that there is no music"
 
 step "holding Right"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool keydown Right
 sleep 1
 xdotool keyup Right
@@ -154,8 +124,9 @@ wait_match 10 "$work/started.png" "$work/ref_started.png" 560x40+240+50 ||
 # the release must reach the game, or the barrel climbs on after a restart ----
 step "game over"
 xdotool keydown Up
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^알림$' | head -n1) || true
-[ -n "$box" ] || fail "no box named 알림 opened at the game over"
+main=$wid
+find_window 60 --name '^알림$' || fail "no box named 알림 opened at the game over"
+wid=$main
 sleep 0.3
 xdotool keyup Up
 import -window root "png24:$work/notice_screen.png"
@@ -165,12 +136,9 @@ grep -q 'Score=4321' "$score_file" || fail "the game over did not save the high 
 
 step "Enter closes the box"
 xdotool key Return
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^알림$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^알림$' >/dev/null 2>&1 && fail "Enter did not close the box"
-xdotool windowfocus --sync "$wid"
+box_closed() { ! xdotool search --onlyvisible --name '^알림$' >/dev/null 2>&1; }
+wait_for 10 box_closed || fail "Enter did not close the box"
+focus
 xdotool key Return
 wait_match 15 "$work/restarted.png" "$work/ref_started.png" 560x40+240+50 || fail "Enter did not start a new game"
 sleep 0.5  # a held Up would raise the barrel by 30 degrees in this time
@@ -182,16 +150,10 @@ angle=$(differing "$work/restarted.png" "$work/ref_started.png" 153x30+800+10)
 # written again (the file as the player had it, the zero gone) ----
 step "alt+F4"
 printf '%b' "$seeded" >"$score_file"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key alt+F4
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "alt+F4 did not end the program"
-exit_code=0
-wait "$game_pid" || exit_code=$?
-game_pid=""
+wait_for 10 ended "$game_pid" || fail "alt+F4 did not end the program"
+wait_gone "$game_pid"
 [ "$exit_code" = "0" ] || fail "alt+F4 ended the program with $exit_code"
 expected='[Window]\r\nx=10\r\n[HighScore]\r\nScore=4321\r\n'
 [ "$(od -An -c "$score_file")" = "$(printf '%b' "$expected" | od -An -c)" ] ||
@@ -201,14 +163,14 @@ expected='[Window]\r\nx=10\r\n[HighScore]\r\nScore=4321\r\n'
 # game is recorded, and the recording plays back on Linux ----
 step "damaged music, a recorded game"
 head -c 100 "$(dirname "$program")/BGM.mid" >"$work/run/BGM.mid"
-: >"$work/game.err"
-(cd "$work/run" && exec wine "$work/bin/tolvenar.exe" --record "$(win_path "$work/game.replay")" 2>"$work/game.err") &
+: >"$err_file"
+(cd "$work/run" && exec wine "$work/bin/tolvenar.exe" --record "$(win_path "$work/game.replay")" 2>"$err_file") &
 game_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tolvenar$' | head -n1) || true
-[ -n "$wid" ] || fail "with a damaged BGM.mid no window appeared"
-[ "$(grep -c 'BGM.mid is not a playable MIDI file' "$work/game.err")" = "1" ] ||
+e2e_track "$game_pid"
+find_window 60 --name '^Tolvenar$' || fail "with a damaged BGM.mid no window appeared"
+[ "$(grep -c 'BGM.mid is not a playable MIDI file' "$err_file")" = "1" ] ||
   fail "a damaged BGM.mid was not refused in one line"
-xdotool windowfocus --sync "$wid"
+focus
 xdotool key Return
 xdotool keydown Left
 sleep 0.5
@@ -216,17 +178,12 @@ xdotool keyup Left
 xdotool key space
 sleep 0.5
 xdotool key alt+F4
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for 10 ended "$game_pid" || true
 exit_code=0
 wait "$game_pid" || exit_code=$?
-game_pid=""
+unset "e2e_tracked[$game_pid]"
 [ "$exit_code" = "0" ] || fail "with a damaged BGM.mid the program ended with $exit_code"
-for event in "down enter" "up left" "down space"; do
-  grep -q "^[0-9]* $event\$" "$work/game.replay" || fail "the recording has no '$event'"
-done
+recording_has "$work/game.replay" "down enter" "up left" "down space"
 "$headless_linux" --replay "$work/game.replay" || fail "the recording made on Windows does not play back on Linux"
 
 echo "Windows end-to-end: all checks passed"

@@ -12,8 +12,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-# shellcheck source=../lib/xvfb.sh
-. "$here/../lib/xvfb.sh"
+# shellcheck source=../lib/e2e.sh
+. "$here/../lib/e2e.sh"
 linux_headless=$(realpath "$1")
 start=$(date +%s)
 
