@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "texts.h"
 
-#include <cstring>
-
 namespace {
 
 // The Korean texts are the game's first ones: every frame and picture kept
@@ -65,10 +63,23 @@ const char* GameLanguageCode(GameLanguage language) {
     return kCodes[static_cast<int>(language) == 1 ? 1 : 0];
 }
 
+namespace {
+
+// "EN" as "en": the codes are ASCII letters.
+bool SameCode(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; a++, b++) {
+        const char lower = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        if (lower != *b) return false;
+    }
+    return *a == *b;
+}
+
+}  // namespace
+
 bool GameLanguageFromCode(const char* code, GameLanguage* out) {
     if (code == nullptr) return false;
     for (int i = 0; i < GAME_LANGUAGES; i++) {
-        if (std::strcmp(code, kCodes[i]) == 0) {
+        if (SameCode(code, kCodes[i])) {
             *out = static_cast<GameLanguage>(i);
             return true;
         }
