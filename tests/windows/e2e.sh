@@ -3,7 +3,8 @@
 # Plays tolvenar.exe under Wine on an X server and checks from outside what a
 # player would see: the window opening at 1x on this screen and resizable,
 # the first frame (against the frames both drivers render), the picture at
-# 2x and 1x letterboxed on black when the window is resized, the cannon
+# 2x and 1x letterboxed on black when the window is resized, full screen
+# by F11 and Alt+Enter, the cannon
 # moving, P and the loss of the focus pausing with the cannon held still,
 # M, N, - and = kept in settings.ini, Enter starting a game, the game over
 # with its notice drawn in the window, legible in a Wine prefix without font
@@ -111,6 +112,21 @@ wait_match 10 "$work/letterboxed.png" "$work/ref_start.png" 953x390+23+55 ||
 xdotool windowsize "$wid" 953 390
 wait_geometry 953x390 "back to 953x390"
 wait_match 10 "$work/start.png" "$work/ref_start.png" || fail "back at 953x390 the start frame is not shown whole"
+
+# Full screen: a borderless window over the whole 2048 x 1024 screen, the
+# picture at 2x in the middle; F11 and Alt+Enter both switch, and back.
+step "full screen"
+focus
+xdotool key F11
+wait_geometry 2048x1024 "after F11"
+wait_match 10 "$work/full.png" "$work/ref_start_2x.png" 1906x780+71+122 || fail "in full screen the picture is not at 2x in the middle"
+xdotool key alt+Return
+wait_geometry 953x390 "after Alt+Enter"
+xdotool key alt+Return
+wait_geometry 2048x1024 "after Alt+Enter again"
+xdotool key F11
+wait_geometry 953x390 "after F11 again"
+wait_match 10 "$work/start.png" "$work/ref_start.png" || fail "out of full screen the start frame is not shown whole"
 
 step "holding Right"
 focus
