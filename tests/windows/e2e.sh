@@ -12,7 +12,8 @@
 # score in %APPDATA%\Tolvenar when alt+F4 closes the window; then a second
 # run opening at the size the first one left, with a damaged BGM.mid
 # refused in one line, in a game recorded with --record that the Linux
-# driver plays back to the same digest and --replay shows to its end.
+# driver plays back to the same digest and --replay shows to its end; and
+# the texts in English by --lang, with F1's help.
 #
 # usage: e2e.sh TOLVENAR_EXE WINDOWS_HEADLESS LINUX_HEADLESS WORK_DIR
 # (WINEPREFIX and DISPLAY, an Xvfb server without a window manager, set up
@@ -318,5 +319,32 @@ exit_code=0
 wine "$work/bin/tolvenar.exe" --replay "$(win_path "$work/bad.replay")" 2>"$err_file" || exit_code=$?
 [ "$exit_code" = "2" ] && [ "$(grep -vc "$err_noise" "$err_file")" = "1" ] ||
   fail "a bad recording was not refused in one line with exit code 2 (exit code $exit_code)"
+
+# ---- English by --lang: the start screen and F1's help exactly as the
+# Windows driver draws them (its prompt differing from the Korean one), and
+# F1 again takes the help away ----
+step "--lang en, F1"
+for lang in ko en; do
+  headless_picture "$headless_exe" "$work/ref_$lang.png" "$work/ref-data" "$lang" "tick 2"
+done
+headless_picture "$headless_exe" "$work/ref_help_en.png" "$work/ref-data" en "tick 2" "tap 112"
+differ_by 200 "$work/ref_ko.png" "$work/ref_en.png" 953x30+0+60 || fail "the English start prompt is not drawn"
+: >"$err_file"
+(cd "$work/run" && exec wine "$work/bin/tolvenar.exe" --lang en 2>"$err_file") &
+game_pid=$!
+e2e_track "$game_pid"
+find_window 60 --name '^Tolvenar$' || fail "with --lang en no window appeared"
+xdotool windowsize "$wid" 953 390
+wait_geometry 953x390 "back to 953x390"
+wait_match 10 "$work/start_en.png" "$work/ref_en.png" ||
+  fail "the start screen is not the English one ($(differing "$work/start_en.png" "$work/ref_en.png") pixels differ)"
+focus
+xdotool key F1
+wait_match 10 "$work/help_en.png" "$work/ref_help_en.png" ||
+  fail "F1 did not show the help ($(differing "$work/help_en.png" "$work/ref_help_en.png") pixels differ)"
+xdotool key F1
+wait_match 10 "$work/back_en.png" "$work/ref_en.png" || fail "F1 again did not take the help away"
+xdotool key alt+F4
+wait_gone "$game_pid"
 
 echo "Windows end-to-end: all checks passed"
