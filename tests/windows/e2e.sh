@@ -8,7 +8,7 @@
 # moving, P and the loss of the focus pausing with the cannon held still,
 # M, N, - and = kept in settings.ini, Enter starting a game, the game over
 # with its notice drawn in the window, legible in a Wine prefix without font
-# replacements, a key released under it, its OK button clicked, and the high
+# replacements, a key released under it, its OK button clicked at 2x, and the high
 # score in %APPDATA%\Tolvenar when alt+F4 closes the window; then a second
 # run opening at the size the first one left, with a damaged BGM.mid
 # refused in one line, in a game recorded with --record that the Linux
@@ -242,12 +242,18 @@ shoot "$work/restarted.png"
 angle=$(differing "$work/restarted.png" "$work/ref_started.png" 153x30+800+10)
 [ "$angle" = "0" ] || fail "after the restart the angle is not 30: Up, released under the notice, stayed held"
 
-# The next game over's notice closes with a click on OK (centred, 96 x 36,
-# 20 pixels under the text).
-step "OK clicked"
+# The next game over's notice closes with a click on OK, in the window at
+# 2x: the click is mapped back onto the picture (OK is centred, 96 x 36, 20
+# pixels under the text: at (476, 240) of the picture, (979, 500) of the
+# window).
+step "OK clicked at 2x"
 wait_shot 60 "$work/notice2.png" notice_open "$work/notice2.png" || fail "no notice at the second game over"
-xdotool mousemove --window "$wid" 476 240 click 1
-wait_match 10 "$work/over2.png" "$work/ref_over.png" "$box_area" || fail "a click on OK did not close the notice"
+xdotool windowsize "$wid" 1960 820
+wait_geometry 1960x820 "resized to 1960x820"
+xdotool mousemove --window "$wid" 979 500 click 1
+xdotool windowsize "$wid" 953 390
+wait_geometry 953x390 "back to 953x390"
+wait_match 10 "$work/over2.png" "$work/ref_over.png" "$box_area" || fail "a click on OK at 2x did not close the notice"
 
 # The size the player leaves is the next run's.
 xdotool windowsize "$wid" 1000 500
