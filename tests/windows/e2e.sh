@@ -13,7 +13,7 @@
 # run opening at the size the first one left, with a damaged BGM.mid
 # refused in one line, in a game recorded with --record that the Linux
 # driver plays back to the same digest and --replay shows to its end; and
-# the texts in English by --lang, with F1's help.
+# the texts in English by --lang, with F1's help, on a system without XInput.
 #
 # usage: e2e.sh TOLVENAR_EXE WINDOWS_HEADLESS LINUX_HEADLESS WORK_DIR
 # (WINEPREFIX and DISPLAY, an Xvfb server without a window manager, set up
@@ -336,7 +336,10 @@ done
 headless_picture "$headless_exe" "$work/ref_help_en.png" "$work/ref-data" en "tick 2" "tap 112"
 differ_by 200 "$work/ref_ko.png" "$work/ref_en.png" 953x30+0+60 || fail "the English start prompt is not drawn"
 : >"$err_file"
-(cd "$work/run" && exec wine "$work/bin/tolvenar.exe" --lang en 2>"$err_file") &
+# (Run without XInput, as on a system that lacks it: the game plays on
+# without pads.)
+(cd "$work/run" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4,xinput1_3,xinput9_1_0=" \
+  exec wine "$work/bin/tolvenar.exe" --lang en 2>"$err_file") &
 game_pid=$!
 e2e_track "$game_pid"
 find_window 60 --name '^Tolvenar$' || fail "with --lang en no window appeared"
