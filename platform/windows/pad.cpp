@@ -10,14 +10,16 @@
 
 namespace {
 
-constexpr int64_t LOOK_FOR_PADS_PERIODS = 64;  // an empty slot is slow to ask
+// An empty slot is slow to ask: looked at once a second, by the system's
+// clock, so that a paused game finds a pad too.
+constexpr ULONGLONG LOOK_FOR_PADS_MS = 1000;
 
 using GetStateFn = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
 GetStateFn getState = nullptr;
 
 PadMap map;
 DWORD packets[PAD_SLOTS] = {};
-int64_t nextLook = 0;
+ULONGLONG nextLookMs = 0;
 
 PadControls Controls(const XINPUT_GAMEPAD& g) {
     PadControls c;
@@ -48,8 +50,9 @@ void PadInit() {
 
 void PadPoll(int64_t period, PadKeyFn key) {
     if (getState == nullptr) return;
-    const bool look = period >= nextLook;
-    if (look) nextLook = period + LOOK_FOR_PADS_PERIODS;
+    const ULONGLONG now = GetTickCount64();
+    const bool look = now >= nextLookMs;
+    if (look) nextLookMs = now + LOOK_FOR_PADS_MS;
     for (DWORD i = 0; i < PAD_SLOTS; i++) {
         const bool connected = map.slots[i].connected;
         if (!connected && !look) continue;
@@ -68,5 +71,5 @@ void PadPoll(int64_t period, PadKeyFn key) {
 void PadLetGo(PadKeyFn key) {
     // A control still held counts again once the pads are polled.
     for (int i = 0; i < PAD_SLOTS; i++) PadMapRemove(map, i, 0, key);
-    nextLook = 0;
+    nextLookMs = 0;
 }
