@@ -37,11 +37,11 @@ int Translate(const EmscriptenKeyboardEvent* e) {
     return 0;
 }
 
-// The arrows and Space would scroll the page, F11 and Alt+Enter are ours
-// when the browser lets them through, Tab would move the focus while watching.
+// The arrows and Space would scroll the page, F1, F11 and Alt+Enter are
+// ours when the browser lets them through, Tab would move the focus while watching.
 EM_BOOL Claimed(int code, bool alt) {
     return code == KEY_SPACE || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_UP || code == KEY_DOWN ||
-           code == KEY_F11 || (code == KEY_ENTER && alt) || (code == KEY_TAB && Watching());
+           code == KEY_F11 || code == KEY_F1 || (code == KEY_ENTER && alt) || (code == KEY_TAB && Watching());
 }
 
 // A viewer's key while a recording is watched: F and Tab switch the speed,
@@ -84,10 +84,9 @@ EM_BOOL KeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
 
 void Focus(bool focused) {
     if (!focused) HeldLetGo();
-    if (Watching()) {
-        if (!focused) WatchKey(WatchControl::Hold);
-        return;
-    }
+    // A recording watched plays on in a window behind another (it is seen);
+    // a hidden tab gets no animation frames, which holds it where it is.
+    if (Watching()) return;
     Took(GameFocus(NowUs(), focused));
 }
 

@@ -73,11 +73,16 @@ int64_t WatchPeriodAt(int64_t nowUs) {
     return watch.positionUs / GAME_PERIOD_US;
 }
 
+GameLanguage Language() {
+    GameLanguage language = GameLanguage::Korean;
+    GameLanguageFromCode(settings.language.c_str(), &language);
+    return language;
+}
+
 void Created() {
     applied = GameViewNow().requests;
     noticeShown = false;
-    const GameView& v = GameViewNow();
-    PrepareOverlayTexts(v.pauseTitle, v.pauseHint, v.noticeText, v.noticeCaption);
+    PrepareOverlays(*GameViewNow().texts);
 }
 
 void StartPlaying(uint32_t seed) {
@@ -88,6 +93,7 @@ void StartPlaying(uint32_t seed) {
     config.outputs.playEffect = PagePlayEffect;
     config.outputs.saveBest = KeepBest;
     config.catchUpPeriods = CATCH_UP_PERIODS;
+    config.language = Language();
     GameCreate(config);
     mode = Mode::Play;
     afterGameOver = false;
@@ -179,13 +185,9 @@ void Took(bool show) {
 // Canvas pixels are 0x00RRGGBB; the page's ImageData wants R, G, B, A bytes.
 void Show() {
     const GameView& v = GameViewNow();
-    const Canvas* c = GameFrame();
-    if (mode == Mode::Watch) {
-        // The notice of a watched game is the recording's to close: drawn on the picture.
-        if (v.noticeOpen) c = Overlaid(c, nullptr, nullptr, v.noticeText, v.noticeCaption, nullptr);
-    } else if (v.paused) {
-        c = Overlaid(c, v.pauseTitle, v.pauseHint, nullptr, nullptr, nullptr);
-    }
+    // The notice of a watched game is the recording's to close: drawn on the
+    // picture; a played game's is a box in the page.
+    const Canvas* c = ComposeView(GameFrame(), v, mode == Mode::Watch, nullptr);
     const int n = c->width * c->height;
     for (int i = 0; i < n; i++) {
         const uint32_t p = c->pixels[i];
@@ -223,12 +225,26 @@ void WatchKey(WatchControl control) {
     WatchPeriodAt(NowUs());  // what was watched so far counts at the old pace
     if (control == WatchControl::Speed) watch.speed = watch.speed == 1 ? WATCH_FAST : 1;
     if (control == WatchControl::Pause) watch.paused = !watch.paused;
-    if (control == WatchControl::Hold) watch.paused = true;
     TellWatch();
+}
+
+// The language switch of the page: the game's texts from now on, kept in
+// the settings. 0 Korean, 1 English.
+extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_set_language(int english) {
+    const GameLanguage language = english != 0 ? GameLanguage::English : GameLanguage::Korean;
+    settings.language = GameLanguageCode(language);
+    SaveSettings(settings);
+    PageSetLanguage(settings.language.c_str());
+    const bool show = GameSetLanguage(language);
+    PrepareOverlays(*GameViewNow().texts);
+    const GameView& v = GameViewNow();
+    if (v.noticeOpen && mode == Mode::Play) PageShowNotice(v.noticeText, v.noticeCaption);
+    Took(show);
 }
 
 int main() {
     settings = LoadSettings();
+    PageSetLanguage(GameLanguageCode(Language()));
     InputInit();
     StartSound();
     StartPlaying(0);
@@ -281,6 +297,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tolvenar_watch() {
     config.storedBest = watched->highScore;
     config.outputs.playEffect = PagePlayEffect;  // a watched game never touches the stored best
     config.catchUpPeriods = CATCH_UP_PERIODS;
+    config.language = Language();
     GameCreate(config);
     ReplayPlayStart(*watched);
     mode = Mode::Watch;
@@ -328,11 +345,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_test_offer_recording() {
 
 // For the browser tests: the next frames end the game at `score` (a vehicle
 // is about to get across with one life left). Through the driver's `set`,
-// the one way anything but the game writes its state.
+// the one way anything but the game writes its state; a recording cannot
+// hold that, so this game goes on unrecorded.
 extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_test_end_game(int score) {
     GameStateView s;
     GameReadState(&s);
     if (!s.game->running) return;
+    RecordFinish();
     const std::string best = std::to_string(score > s.game->highScore ? score : s.game->highScore);
     std::string out, error;
     for (const std::string& line : {"set score " + std::to_string(score), "set highScore " + best, std::string("set life 1"),
@@ -368,6 +387,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tolvenar_test_value(int which) {
     case 13: return static_cast<int>(GameViewNow().period);
     case 14: return settings.volume;
     case 15: return (settings.music ? 1 : 0) | (settings.effects ? 2 : 0);
+    case 16: return GameViewNow().helpShown ? 1 : 0;
     default: return -1;
     }
 }

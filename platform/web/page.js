@@ -16,7 +16,7 @@
   // Who holds a key (platform/web/input.cpp): a touch button, a gamepad.
   const SOURCE_TOUCH = 0;
   const SOURCE_PAD = 1;
-  const KEY = { enter: 13, pause: 19, space: 32, left: 37, up: 38, right: 39, down: 40, p: 80 };
+  const KEY = { enter: 13, pause: 19, space: 32, left: 37, up: 38, right: 39, down: 40, p: 80, f1: 112 };
   // The touch buttons: at least 44 CSS pixels (the usual smallest target), a
   // little more where the screen has room.
   const BUTTON_MIN = 44;
@@ -74,16 +74,20 @@
 
   // Where the canvas and the buttons go: beside the playfield, under it, or
   // over its ground; whichever shows the playfield largest, the buttons off
-  // it unless that shrinks it by more than a quarter.
+  // it unless that shrinks it by more than a quarter. The buttons stand in
+  // one row each side where the width allows, else in two.
   function layout(W, H) {
     if (!touchShown) return { kind: 'none', scale: scaleFor(W, H), x: 0, y: 0, w: W, h: H };
-    const b = Math.max(BUTTON_MIN, Math.min(BUTTON_MAX, Math.floor(Math.min(W, H) / 7)));
-    const dpadW = 3 * b + 2 * GAP;
-    const actW = 2 * b + GAP;
-    const clusterH = 2 * b + GAP;
-    const side = { kind: 'side', b, x: dpadW + 2 * GAP, y: 0, w: W - dpadW - actW - 4 * GAP, h: H };
-    const under = { kind: 'under', b, x: 0, y: 0, w: W, h: H - clusterH - 2 * GAP };
-    const over = { kind: 'over', b, x: 0, y: 0, w: W, h: H };
+    let b = Math.max(BUTTON_MIN, Math.min(BUTTON_MAX, Math.floor(Math.min(W, H) / 7)));
+    const rows = W >= 7 * BUTTON_MIN + 9 * GAP ? 1 : 2;
+    if (rows === 1) b = Math.max(BUTTON_MIN, Math.min(b, Math.floor((W - 9 * GAP) / 7)));
+    const dpadW = rows === 1 ? 4 * b + 3 * GAP : 3 * b + 2 * GAP;
+    const actW = rows === 1 ? 3 * b + 2 * GAP : 2 * b + GAP;
+    const clusterH = rows * b + (rows - 1) * GAP;
+    const common = { b, rows, dpadW, actW, clusterH };
+    const side = { kind: 'side', ...common, x: dpadW + 2 * GAP, y: 0, w: W - dpadW - actW - 4 * GAP, h: H };
+    const under = { kind: 'under', ...common, x: 0, y: 0, w: W, h: H - clusterH - 2 * GAP };
+    const over = { kind: 'over', ...common, x: 0, y: 0, w: W, h: H };
     for (const l of [side, under, over]) l.scale = l.w > 0 && l.h > 0 ? scaleFor(l.w, l.h) : 0;
     if (W < dpadW + actW + 4 * GAP) under.scale = 0;
     const best = side.scale >= under.scale ? side : under;
@@ -115,10 +119,10 @@
 
     controls.hidden = !touchShown;
     if (touchShown) {
-      const b = l.b;
-      stage.style.setProperty('--b', b + 'px');
-      const clusterH = 2 * b + GAP;
-      const actW = 2 * b + GAP;
+      stage.style.setProperty('--b', l.b + 'px');
+      controls.classList.toggle('one-row', l.rows === 1);
+      const clusterH = l.clusterH;
+      const actW = l.actW;
       dpad.classList.toggle('over', l.kind === 'over');
       actions.classList.toggle('over', l.kind === 'over');
       if (l.kind === 'side') {
@@ -271,6 +275,7 @@
     master.gain.value = sound.volume / VOLUME_STEPS;
     musicGain.gain.value = sound.music ? 1 : 0;
     effectGain.gain.value = sound.effects ? EFFECT_GAIN : 0;
+    page.audio.gains = [master.gain.value, musicGain.gain.value, effectGain.gain.value];
   }
 
   function decodeWave(id) {
@@ -437,13 +442,44 @@
 
   // ---- the texts of the page, in the game's language ----
   const TEXTS = {
-    ko: { turn: '가로로 돌리면 더 크게 보입니다', watching: '기록 보는 중', paused: '멈춤', pause: '멈춤', resume: '계속',
-      play: '게임하기', recording: '기록 저장' },
-    en: { turn: 'Turn the phone sideways for a bigger picture', watching: 'Watching a recording', paused: 'paused',
-      pause: 'Pause', resume: 'Resume', play: 'Play', recording: 'Save the recording' },
+    ko: { title: 'Tolvenar — 엔터: 시작, ←/→: 이동, ↑/↓: 각도, 스페이스: 발사, P: 멈춤, F1: 도움말',
+      turn: '가로로 돌리면 더 크게 보입니다', watching: '기록 보는 중', paused: '멈춤', pause: '멈춤', resume: '계속',
+      play: '게임하기', recording: '기록 저장', save: '기록', watch: '기록 보기…', fullscreen: '전체 화면',
+      licence: '라이선스', other: 'English', otherCode: 'en' },
+    en: { title: 'Tolvenar — Enter starts, ←/→ move, ↑/↓ aim, Space fires, P pauses, F1 help',
+      turn: 'Turn the phone sideways for a bigger picture', watching: 'Watching a recording', paused: 'paused',
+      pause: 'Pause', resume: 'Resume', play: 'Play', recording: 'Save the recording', save: 'Recording',
+      watch: 'Watch…', fullscreen: 'Full screen', licence: 'Licence', other: '한국어', otherCode: 'ko' },
   };
   let language = 'ko';
   function texts() { return TEXTS[language] || TEXTS.ko; }
+
+  function setLanguage(code) {
+    language = TEXTS[code] ? code : 'ko';
+    const t = texts();
+    document.documentElement.lang = language;
+    document.getElementById('title').textContent = t.title;
+    const lang = document.getElementById('lang');
+    lang.textContent = t.other;
+    lang.lang = t.otherCode;
+    document.getElementById('recording').textContent = t.save;
+    document.getElementById('notice-recording').textContent = t.recording;
+    document.getElementById('open-label').firstChild.textContent = t.watch;
+    fullscreen.textContent = t.fullscreen;
+    document.getElementById('licence').textContent = t.licence;
+    document.getElementById('watch-play').textContent = t.play;
+    watchState(page.watch.watching, page.watch.speed, page.watch.paused, page.watch.ended);
+  }
+  plainButton(document.getElementById('lang'), function () {
+    const m = game();
+    if (m) m._tolvenar_set_language(language === 'ko' ? 1 : 0);
+  });
+  // The "?" button is F1: the help band, and again to close it.
+  const SOURCE_HELP = 2;
+  plainButton(document.getElementById('help'), function () {
+    hold(SOURCE_HELP, KEY.f1, true);
+    hold(SOURCE_HELP, KEY.f1, false);
+  });
 
   // ---- the game's calls ----
   const page = {
@@ -500,6 +536,7 @@
     offerRecording: offerRecording,
     watchState: watchState,
     watchEnded: watchEnded,
+    setLanguage: function (code) { setLanguage(code); },
 
     // A page that cannot store (private mode, storage turned off, quota)
     // still plays, and says so once.

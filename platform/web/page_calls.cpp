@@ -38,6 +38,9 @@ EM_JS(void, PageOfferRecording, (const char* text, int size), {
 EM_JS(void, PageWatchState, (bool watching, int speed, bool paused, bool ended), {
     window.tolvenarPage.watchState(!!watching, speed, !!paused, !!ended);
 });
+EM_JS(void, PageSetLanguage, (const char* code), {
+    window.tolvenarPage.setLanguage(UTF8ToString(code));
+});
 EM_JS(void, PageWatchEnded, (const char* message, bool matched), {
     window.tolvenarPage.watchEnded(UTF8ToString(message), !!matched);
 });

@@ -23,7 +23,7 @@ void OfferRecording();
 void NewGameIfOver();
 // A recording is being watched.
 bool Watching();
-enum class WatchControl { Speed, Pause, Hold };
+enum class WatchControl { Speed, Pause };
 void WatchKey(WatchControl control);
 
 // ---- keys, the page's controls and focus (input.cpp) ----
@@ -56,6 +56,7 @@ void PageToggleFullscreen();
 void PageOfferRecording(const char* text, int size);
 void PageWatchState(bool watching, int speed, bool paused, bool ended);
 void PageWatchEnded(const char* message, bool matched);
+void PageSetLanguage(const char* code);
 }
 // The text stored under `name` (UTF-8; a lone surrogate as three bytes of its
 // own), or false when there is none or the page cannot store (the page then
