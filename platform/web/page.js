@@ -445,11 +445,12 @@
     ko: { title: 'Tolvenar — 엔터: 시작, ←/→: 이동, ↑/↓: 각도, 스페이스: 발사, P: 멈춤, F1: 도움말',
       turn: '가로로 돌리면 더 크게 보입니다', watching: '기록 보는 중', paused: '멈춤', pause: '멈춤', resume: '계속',
       play: '게임하기', recording: '기록 저장', save: '기록', watch: '기록 보기…', fullscreen: '전체 화면',
-      licence: '라이선스', other: 'English', otherCode: 'en' },
+      licence: '라이선스', other: 'English', otherCode: 'en', start: '시작', fire: '발사' },
     en: { title: 'Tolvenar — Enter starts, ←/→ move, ↑/↓ aim, Space fires, P pauses, F1 help',
       turn: 'Turn the phone sideways for a bigger picture', watching: 'Watching a recording', paused: 'paused',
       pause: 'Pause', resume: 'Resume', play: 'Play', recording: 'Save the recording', save: 'Recording',
-      watch: 'Watch…', fullscreen: 'Full screen', licence: 'Licence', other: '한국어', otherCode: 'ko' },
+      watch: 'Watch…', fullscreen: 'Full screen', licence: 'Licence', other: '한국어', otherCode: 'ko', start: 'Start',
+      fire: 'Fire' },
   };
   let language = 'ko';
   function texts() { return TEXTS[language] || TEXTS.ko; }
@@ -468,6 +469,8 @@
     fullscreen.textContent = t.fullscreen;
     document.getElementById('licence').textContent = t.licence;
     document.getElementById('watch-play').textContent = t.play;
+    controls.querySelector('[aria-label="start"]').textContent = t.start;
+    controls.querySelector('[aria-label="fire"]').textContent = t.fire;
     watchState(page.watch.watching, page.watch.speed, page.watch.paused, page.watch.ended);
   }
   plainButton(document.getElementById('lang'), function () {

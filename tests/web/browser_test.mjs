@@ -700,3 +700,33 @@ test('the language switch draws the English texts and is kept; ? shows the help 
   assert.deepEqual(messages.errors, []);
   await context.close();
 });
+
+test('a gamepad plays as on the desktop: Start, the stick, and a held south button that keeps firing', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const button = () => ({ pressed: false, value: 0 });
+    window.fakePad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, button) };
+    navigator.getGamepads = () => [window.fakePad];
+  });
+  await page.setViewport({ width: 1000, height: 480 });
+  await page.goto(`${base}/site/index.html`);
+  await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+  const pad = (f) => page.evaluate(f);
+  await pad(() => { window.fakePad.buttons[9].pressed = true; });
+  await waitFor(page, 'running', (v) => v === 1);
+  await pad(() => { window.fakePad.buttons[9].pressed = false; });
+  const x0 = await value(page, 'cannonX');
+  // Past the release point but short of the press point the stick still holds.
+  await pad(() => { window.fakePad.axes[0] = 0.9; });
+  await waitFor(page, 'cannonX', (x) => x >= x0 + 10);
+  await pad(() => { window.fakePad.axes[0] = 0.4; });
+  await waitFor(page, 'cannonX', (x) => x >= x0 + 30);
+  await pad(() => { window.fakePad.axes[0] = 0.1; });
+  await waitFor(page, 'holdRight', (v) => v === 0);
+  await pad(() => { window.fakePad.buttons[0].pressed = true; });
+  await waitFor(page, 'shells', (n) => n >= 2, 5000);
+  await pad(() => { window.fakePad.buttons[0].pressed = false; });
+  await context.close();
+});
