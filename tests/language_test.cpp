@@ -222,13 +222,12 @@ TEST_F(Language, TheViewsOverlaysAreComposedOverACopy) {
         const Canvas* help = ComposeView(frame, ViewOf(l, true, true, false), true, nullptr);
         const std::vector<uint32_t> helpBand = Pixels(help);
         EXPECT_NE(helpBand, pauseBand) << "the help band replaces the pause band";
-        EXPECT_TRUE(OnlyRows(before, helpBand, HELP_BAND_Y, HELP_BAND_Y + HELP_BAND_HEIGHT));
         // The title, each key's row and the hint have ink, one under another.
-        for (int top : {HELP_BAND_Y + 12, HELP_BAND_Y + 50 + HELP_ROWS * 32 + 8}) {
+        for (int top : {HELP_TITLE_Y, HELP_HINT_Y}) {
             EXPECT_TRUE(Inked(help, top + 4, top + 26)) << "title or hint at " << top;
         }
         for (int k = 0; k < HELP_ROWS; k++) {
-            const int top = HELP_BAND_Y + 50 + k * 32;
+            const int top = HELP_ROW_Y + k * HELP_ROW_HEIGHT;
             EXPECT_TRUE(Inked(help, top + 4, top + 26)) << "key row " << k;
         }
     }

@@ -130,6 +130,21 @@ TEST_F(Recorded, PlaysBackToTheRecordedDigestAndAsAScript) {
     EXPECT_EQ(run.out, digest + "\n");
 }
 
+// The language changes pixels only: the same game in English is recorded
+// byte for byte as in Korean, and plays back to the same digest.
+TEST_F(Recorded, TheLanguageIsNoPartOfARecording) {
+    TempDir other;
+    const std::string english = other.path + "/english.replay";
+    const Result r =
+        Exec(TOLVENAR_HEADLESS, {"--seed", "31", "--lang", "en", "--data-dir", other.path, "--record", english}, kSession);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 16), digest);
+    EXPECT_EQ(ReadFile(english), Text());
+    const Result bad = Exec(TOLVENAR_HEADLESS, {"--lang", "fr"}, "");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(Has(bad.err, "--lang takes ko or en, not 'fr'")) << bad.err;
+}
+
 TEST_F(Recorded, ACutRecordingPlaysToItsLastLine) {
     const std::vector<std::string> lines = Lines(Text());
     const size_t keep = lines.size() * 2 / 3;

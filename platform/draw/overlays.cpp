@@ -18,8 +18,8 @@ constexpr int PADDING = 12;
 constexpr int LINE_GAP = 4;
 
 // ---- the help band ----
-constexpr int HELP_ROW_HEIGHT = 32;
 constexpr int HELP_COLUMN_GAP = 28;
+static_assert(HELP_ROWS == 8 && HELP_HINT_Y + TEXT_CELL_HEIGHT <= HELP_BAND_Y + HELP_BAND_HEIGHT);
 
 // ---- the notice box ----
 constexpr uint32_t BOX_FACE = 0xF0F0F0;
@@ -88,7 +88,7 @@ void Frame(Canvas* c, const Rect& r, int thickness, uint32_t colour) {
     Fill(c, Rect{r.x + r.w - thickness, r.y, thickness, r.h}, colour);
 }
 
-// Lightens rows [top, bottom) by `shift` halvings toward white, between two rules.
+// Takes rows [top, bottom) `shift` halvings toward white, between two rules.
 void Lighten(Canvas* c, int top, int bottom, int shift) {
     const uint32_t keep = (0xFFu >> shift) * 0x010101u;
     const uint32_t white = 0xFFFFFF - keep;
@@ -132,9 +132,9 @@ void DrawHelpBand(Canvas* c, const GameTexts& t) {
     const int top = HELP_BAND_Y;
     const int bottom = HELP_BAND_Y + HELP_BAND_HEIGHT;
     if (c->height < bottom) return;
-    // Seven eighths to white: many lines of text over a busy scene, and the
-    // frame's own texts under them must not read through.
-    Lighten(c, top, bottom, 3);
+    // All but a trace of the scene: many lines of text, and the frame's own
+    // texts under them must not read through.
+    Lighten(c, top, bottom, 5);
     int keysW = 0;
     int actionW = 0;
     for (const HelpRow& r : t.helpRows) {
@@ -144,15 +144,14 @@ void DrawHelpBand(Canvas* c, const GameTexts& t) {
     // The two columns centred together, the keys' column left-aligned.
     const int keysX = Max(0, (c->width - (keysW + HELP_COLUMN_GAP + actionW)) / 2);
     const int actionX = keysX + keysW + HELP_COLUMN_GAP;
-    int y = top + PADDING;
-    Centred(c, y, t.helpTitle);
-    y += TEXT_CELL_HEIGHT + 2 * LINE_GAP;
+    Centred(c, HELP_TITLE_Y, t.helpTitle);
+    int y = HELP_ROW_Y;
     for (const HelpRow& r : t.helpRows) {
         DrawTextAt(c, keysX, y, r.keys);
         DrawTextAt(c, actionX, y, r.action);
         y += HELP_ROW_HEIGHT;
     }
-    Centred(c, y + 2 * LINE_GAP, t.helpHint);
+    Centred(c, HELP_HINT_Y, t.helpHint);
 }
 
 NoticeLayout LayoutNotice(int canvasW, int canvasH, int textW, int captionW, int labelW, int cellHeight) {

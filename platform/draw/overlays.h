@@ -36,10 +36,14 @@ struct NoticeLayout {
 };
 constexpr const char* NOTICE_OK_LABEL = "OK";
 
-// The help band: nearly the whole height, its title, a row per key with
-// what it does, and how to close it.
-constexpr int HELP_BAND_Y = 19;
-constexpr int HELP_BAND_HEIGHT = 352;
+// The help band: the whole canvas, the scene faint behind it; its title, a
+// row per key with what it does, and how to close it, one under another.
+constexpr int HELP_BAND_Y = 0;
+constexpr int HELP_BAND_HEIGHT = 390;
+constexpr int HELP_TITLE_Y = 29;
+constexpr int HELP_ROW_Y = HELP_TITLE_Y + 38;  // the first key's row
+constexpr int HELP_ROW_HEIGHT = 32;
+constexpr int HELP_HINT_Y = HELP_ROW_Y + 8 * HELP_ROW_HEIGHT + 8;
 void DrawHelpBand(Canvas* canvas, const GameTexts& texts);
 
 // Centres a box for a text, a caption and a button label of the given pixel

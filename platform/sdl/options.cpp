@@ -88,8 +88,8 @@ const OptionEntry kOptions[] = {
          return true;
      }},
     {"--lang", nullptr, "CODE",
-     "the game's texts in ko (Korean) or en (English), for this run;\n"
-     "Language= in the settings keeps one",
+     "the game's texts in ko (Korean) or en (English), for\n"
+     "this run; Language= in the settings keeps one",
      [](Options& o, const std::string& v, std::string*) {
          // A language the game lacks is told at start, and the game goes on in its own.
          o.language = v;
