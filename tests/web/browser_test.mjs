@@ -98,9 +98,9 @@ async function waitFor(page, field, test, timeout = 10000) {
 }
 
 // The native driver's frame for a script, as a data URL.
-function nativeFrame(script, dataDir) {
+function nativeFrame(script, dataDir, args = []) {
   const png = path.join(work, `ref-${Date.now()}-${Math.random()}.png`);
-  execFileSync(headless, ['--seed', '1', '--data-dir', dataDir], { input: `${script}\nframe ${png}\n` });
+  execFileSync(headless, ['--seed', '1', '--data-dir', dataDir, ...args], { input: `${script}\nframe ${png}\n` });
   return 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
 }
 
@@ -627,6 +627,8 @@ for (const [width, height] of [[390, 844], [844, 390]]) {
     await touch(cdp, 'touchStart', [start]);
     await touch(cdp, 'touchEnd', []);
     await waitFor(page, 'running', (v) => v === 1);
+    // The first touch started the sound.
+    await page.waitForFunction(() => window.tolvenarPage.audio.decoded === 2, { timeout: 10000 });
     // Right held with one finger, fire with another: the cannon moves and the shots go.
     const right = await centre(page, 'right');
     const fire = await centre(page, 'fire');
@@ -688,6 +690,9 @@ test('the language switch draws the English texts and is kept; ? shows the help 
   await page.waitForFunction(() => document.documentElement.lang === 'en');
   assert.match(await page.evaluate(() => localStorage.getItem('tolvenar/settings.ini')), /\[Player\]\nLanguage=en\n/);
   await page.waitForFunction((k) => document.getElementById('screen').toDataURL() !== k, {}, korean);
+  // The native driver's English start screen, pixel for pixel.
+  assert.deepEqual(await compareCanvas(page, nativeFrame('tick 2', path.join(work, 'english'), ['--lang', 'en'])),
+    { differ: 0, first: -1 });
   await shot(page, 'english.png');
   await page.reload();
   await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0);
