@@ -223,9 +223,13 @@
     if (value > -STICK_RELEASE && value < STICK_RELEASE) return 0;
     return was;
   }
+  // Polled at each animation frame, but only once a pad has said it is
+  // there: a page without one does no work for pads.
+  let polling = false;
   function pollPads() {
+    if (!navigator.getGamepads) return;
     requestAnimationFrame(pollPads);
-    if (!navigator.getGamepads || !game()) return;
+    if (!game()) return;
     const want = new Map();
     const pads = document.hasFocus() ? navigator.getGamepads() : [];
     for (const pad of pads) {
@@ -251,7 +255,11 @@
       hold(SOURCE_PAD, code, now);
     }
   }
-  requestAnimationFrame(pollPads);
+  window.addEventListener('gamepadconnected', function () {
+    if (polling) return;
+    polling = true;
+    requestAnimationFrame(pollPads);
+  });
   // The game lets go of the pads' keys when the page loses the focus; a
   // button still held counts again once it is pressed anew.
   window.addEventListener('blur', function () { padHeld.clear(); });
@@ -347,6 +355,7 @@
     recordingUrl = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
     page.recording = { text: text, name: 'tolvenar-' + stamp + '.tlvr' };
     for (const a of recordingLinks) {
+      a.onclick = function () { setTimeout(function () { a.blur(); }); };
       a.href = recordingUrl;
       a.download = page.recording.name;
       a.hidden = false;

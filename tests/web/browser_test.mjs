@@ -719,7 +719,7 @@ test('a gamepad plays as on the desktop: Start, the stick, and a held south butt
   await page.goto(`${base}/site/index.html`);
   await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
   const pad = (f) => page.evaluate(f);
-  await pad(() => { window.fakePad.buttons[9].pressed = true; });
+  await pad(() => { window.dispatchEvent(new Event('gamepadconnected')); window.fakePad.buttons[9].pressed = true; });
   await waitFor(page, 'running', (v) => v === 1);
   await pad(() => { window.fakePad.buttons[9].pressed = false; });
   const x0 = await value(page, 'cannonX');
