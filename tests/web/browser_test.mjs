@@ -662,25 +662,51 @@ for (const [width, height] of [[390, 844], [844, 390]]) {
   });
 }
 
-test('after the first visit the game loads offline', async () => {
+test('after the first visit the game loads offline, and a new build replaces the cached one', async () => {
+  // A copy of the page, so that a "new build" can be made of it here.
+  const copy = path.join(webBuild, 'site-offline-test');
+  fs.rmSync(copy, { recursive: true, force: true });
+  fs.cpSync(path.join(webBuild, 'site'), copy, { recursive: true });
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.goto(`${base}/site/index.html`);
-  await page.waitForFunction(async () => {
+  const activeVersion = () => page.evaluate(async () => {
     const r = await navigator.serviceWorker.getRegistration();
-    return r && r.active && r.active.state === 'activated';
-  }, { timeout: 20000 });
-  await page.setOfflineMode(true);
-  await page.reload();
-  await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
-  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'running', (v) => v === 1);
-  // The manifest names the game, its icons and landscape.
-  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
-  assert.equal(manifest.orientation, 'landscape');
-  for (const icon of manifest.icons) assert.ok(await page.evaluate(async (src) => (await fetch(src)).ok, icon.src), icon.src);
-  await context.close();
+    return r && r.active && r.active.state === 'activated' ? (await caches.keys()).join(',') : null;
+  });
+  try {
+    await page.goto(`${base}/site-offline-test/index.html`);
+    for (let i = 0; !(await activeVersion()) && i < 400; i++) await new Promise((r) => setTimeout(r, 50));
+    const first = await activeVersion();
+    assert.match(first, /^tolvenar-[0-9a-f]{16}$/);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'running', (v) => v === 1);
+    // The manifest names the game, its icons and landscape.
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    assert.equal(manifest.orientation, 'landscape');
+    for (const icon of manifest.icons) assert.ok(await page.evaluate(async (src) => (await fetch(src)).ok, icon.src), icon.src);
+
+    // A new build: another page.js, and the worker's version with it.
+    await page.setOfflineMode(false);
+    fs.appendFileSync(path.join(copy, 'page.js'), '// the next build\n');
+    const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
+    fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = '0123456789abcdef'"));
+    await page.reload();
+    for (let i = 0; (await activeVersion()) !== 'tolvenar-0123456789abcdef' && i < 400; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.equal(await activeVersion(), 'tolvenar-0123456789abcdef', 'the old cache goes');
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+    assert.match(await page.evaluate(async () => (await fetch('page.js')).text()), /\/\/ the next build\n$/);
+  } finally {
+    await context.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
 });
 
 test('the language switch draws the English texts and is kept; ? shows the help band', async () => {
