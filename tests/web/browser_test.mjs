@@ -245,6 +245,15 @@ test('losing focus releases held keys and pauses; P resumes and pauses', async (
   await new Promise((r) => setTimeout(r, 200));
   assert.equal(await value(page, 'cannonX'), stopped);
   await page.keyboard.up('ArrowRight');
+  // A hidden page (another tab, the phone's home screen) pauses too.
+  await page.keyboard.press('p');
+  await waitFor(page, 'paused', (v) => v === 0);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor(page, 'paused', (v) => v === 1);
   await context.close();
 });
 
