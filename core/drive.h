@@ -20,6 +20,8 @@ void RemoveObserver(const GameObserver* observer);
 void SetWatching(bool on);
 void ApplyControlKey(int key, bool down);
 bool NoticeOpen();
+// This press would reach the controls and start a game (a challenge begins there).
+bool KeyStartsGame(const KeyEvent& e);
 void DismissNotice();  // closes it without telling observers
 
 // ---- the state, for the driver's `set`, `enemy`... and `seed` ----

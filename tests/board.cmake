@@ -8,6 +8,7 @@ endif()
 
 set(board_tests "${PROJECT_SOURCE_DIR}/board/tests")
 add_executable(tolvenar_board_tests
+  "${board_tests}/challenge_test.cpp"
   "${board_tests}/store_test.cpp"
   "${board_tests}/tickets_names_test.cpp"
   "${board_tests}/verify_test.cpp")
@@ -19,7 +20,7 @@ target_compile_definitions(tolvenar_board_tests PRIVATE
   TOLVENAR_GOLDEN_REPLAYS="${CMAKE_CURRENT_SOURCE_DIR}/replays"
   TOLVENAR_HEADLESS="$<TARGET_FILE:tolvenar-headless>")
 add_dependencies(tolvenar_board_tests tolvenar-headless)
-target_link_libraries(tolvenar_board_tests PRIVATE tolvenar_board_lib GTest::gtest_main)
+target_link_libraries(tolvenar_board_tests PRIVATE tolvenar_board_lib tolvenar_headless_backend GTest::gtest_main)
 gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS board)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
