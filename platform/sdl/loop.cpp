@@ -9,7 +9,9 @@
 
 #include <chrono>
 
+#include "board_play.h"
 #include "canvas.h"
+#include "challenge.h"
 #include "desktop.h"
 #include "overlays.h"
 #include "notice_logic.h"
@@ -42,7 +44,7 @@ void ShowPicture() {
     boxShown = v.noticeOpen;
     if (v.noticeOpen || v.paused) {
         picture = Overlaid(frame, v.paused ? v.pauseTitle : nullptr, v.paused ? v.pauseHint : nullptr,
-                           v.noticeOpen ? v.noticeText : nullptr, v.noticeOpen ? v.noticeCaption : nullptr, &notice);
+                           v.noticeOpen ? BoardNoticeText(v.noticeText) : nullptr, v.noticeOpen ? v.noticeCaption : nullptr, &notice);
     }
     PresentFrame(picture);
     if (picture != frame) return;
@@ -98,7 +100,7 @@ void HandleKey(const SDL_Event& event) {
             return;
         }
     }
-    Shown(GameKey(ClockNowUs(), KeyEvent{code, down, repeat, (key.mod & KMOD_ALT) != 0}));
+    Shown(ChallengeKey(ClockNowUs(), KeyEvent{code, down, repeat, (key.mod & KMOD_ALT) != 0}));
     ApplyRequests();
 }
 
@@ -198,6 +200,7 @@ void RunGameLoop() {
     // for a desktop user) this thread is woken ahead of ordinary work.
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     while (!quit) {
+        if (BoardPlayPoll()) ShowPicture();
         if (StepIfDue()) {
             ShowPicture();
             continue;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "board_play.h"
 #include "desktop.h"
 #include "music_files.h"
 #include "options.h"
@@ -86,6 +87,7 @@ void SaveInTheBackground(int value) {
 // What the loop's end saves, for a way out that skips it (the display gone).
 void ClosingSaves() {
     ScoreKeeperStop();
+    BoardPlayStop();
     GameDestroy();
     RecordFinish();
     SaveSettingsNow();
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
         std::puts("tolvenar " TOLVENAR_VERSION);
         return 0;
     }
+    if (!options.submitPath.empty()) return SubmitCommand(options);
     // A bad recording is refused before any window opens.
     Replay replay;
     const char* replayPath = options.replayPath.empty() ? nullptr : options.replayPath.c_str();
@@ -205,7 +208,8 @@ int main(int argc, char** argv) {
     GameCreate(game);
     if (replayPath != nullptr) {
         ReplayPlayStart(replay);
-    } else if (recordPath != nullptr && !RecordStart(recordPath, "tolvenar", &error)) {
+    } else if ((recordPath != nullptr && !RecordStart(recordPath, "tolvenar", &error)) ||
+               !BoardPlayStart(options, game, window, &error)) {
         std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
         SoundShutdown();
         SDL_DestroyWindow(window);
@@ -221,6 +225,7 @@ int main(int argc, char** argv) {
     RunGameLoop();
 
     ScoreKeeperStop();
+    BoardPlayStop();
     RecordFinish();
     GameDestroy();
     SaveSettingsNow();
