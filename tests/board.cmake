@@ -40,3 +40,12 @@ target_compile_definitions(tolvenar_board_verify_bench PRIVATE TOLVENAR_GOLDEN_R
 target_link_libraries(tolvenar_board_verify_bench PRIVATE tolvenar_board_lib)
 add_executable(tolvenar_board_load "${PROJECT_SOURCE_DIR}/board/bench/board_load.cpp")
 target_link_libraries(tolvenar_board_load PRIVATE tolvenar_board_lib)
+
+# The desktop program playing for a board: --submit, --board without a
+# board, and one real challenge game (about two minutes).
+if(TARGET tolvenar AND TARGET tolvenar_board_link)
+  add_test(NAME board.desktop
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_board.sh"
+      $<TARGET_FILE:tolvenar> $<TARGET_FILE:tolvenar-headless> $<TARGET_FILE:tolvenar-board>)
+  set_tests_properties(board.desktop PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 300)
+endif()
