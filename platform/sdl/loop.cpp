@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "board_play.h"
+#include "desktop_board.h"
 #include "canvas.h"
 #include "challenge.h"
 #include "desktop.h"
@@ -44,7 +44,7 @@ void ShowPicture() {
     boxShown = v.noticeOpen;
     if (v.noticeOpen || v.paused) {
         picture = Overlaid(frame, v.paused ? v.pauseTitle : nullptr, v.paused ? v.pauseHint : nullptr,
-                           v.noticeOpen ? BoardNoticeText(v.noticeText) : nullptr, v.noticeOpen ? v.noticeCaption : nullptr, &notice);
+                           v.noticeOpen ? DesktopNoticeText(v.noticeText) : nullptr, v.noticeOpen ? v.noticeCaption : nullptr, &notice);
     }
     PresentFrame(picture);
     if (picture != frame) return;
@@ -200,7 +200,7 @@ void RunGameLoop() {
     // for a desktop user) this thread is woken ahead of ordinary work.
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     while (!quit) {
-        if (BoardPlayPoll()) ShowPicture();
+        if (DesktopBoardPoll()) ShowPicture();
         if (StepIfDue()) {
             ShowPicture();
             continue;

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include "board_play.h"
+#include "desktop_board.h"
 #include "desktop.h"
 #include "music_files.h"
 #include "options.h"
@@ -87,7 +87,7 @@ void SaveInTheBackground(int value) {
 // What the loop's end saves, for a way out that skips it (the display gone).
 void ClosingSaves() {
     ScoreKeeperStop();
-    BoardPlayStop();
+    DesktopBoardStop();
     GameDestroy();
     RecordFinish();
     SaveSettingsNow();
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         std::puts("tolvenar " TOLVENAR_VERSION);
         return 0;
     }
-    if (!options.submitPath.empty()) return SubmitCommand(options);
+    if (!options.submitPath.empty()) return DesktopSubmit(options);
     // A bad recording is refused before any window opens.
     Replay replay;
     const char* replayPath = options.replayPath.empty() ? nullptr : options.replayPath.c_str();
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     if (replayPath != nullptr) {
         ReplayPlayStart(replay);
     } else if ((recordPath != nullptr && !RecordStart(recordPath, "tolvenar", &error)) ||
-               !BoardPlayStart(options, game, window, &error)) {
+               !DesktopBoardStart(options, game, window, &error)) {
         std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
         SoundShutdown();
         SDL_DestroyWindow(window);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     RunGameLoop();
 
     ScoreKeeperStop();
-    BoardPlayStop();
+    DesktopBoardStop();
     RecordFinish();
     GameDestroy();
     SaveSettingsNow();

@@ -25,6 +25,7 @@
 
 #include "backend.h"
 #include "canvas.h"
+#include "challenge.h"
 #include "overlays.h"
 #include "platform.h"
 #include "playback_clock.h"
@@ -146,7 +147,8 @@ void Paint(HWND window) {
         const Canvas* c = frame;
         if (v.paused || v.noticeOpen) {
             c = Overlaid(frame, v.paused ? v.pauseTitle : nullptr, v.paused ? v.pauseHint : nullptr,
-                         v.noticeOpen ? v.noticeText : nullptr, v.noticeOpen ? v.noticeCaption : nullptr, &notice);
+                         v.noticeOpen ? WindowsNoticeText(v.noticeText) : nullptr, v.noticeOpen ? v.noticeCaption : nullptr,
+                         &notice);
         }
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -285,7 +287,7 @@ void GameKeyNow(int key, bool down, bool repeat, bool alt = false) {
             return;
         }
     }
-    Shown(GameKey(now, KeyEvent{key, down, repeat, alt}));
+    Shown(ChallengeKey(now, KeyEvent{key, down, repeat, alt}));
 }
 
 void PadKey(int key, bool down, bool repeat) {
@@ -296,6 +298,7 @@ void Step() {
     if (closing) return;
     const int64_t now = NowUs();
     KeptSettingsSaveIfDue(now);
+    if (WindowsBoardPoll()) Present();
     if (watching) {
         if (WatchStep(now)) Present();
         if (active) PadPoll(GameViewNow().period, PadKey);
@@ -340,6 +343,7 @@ void Close(HWND window) {
     if (closing) return;
     closing = true;
     KillTimer(window, kClockTimer);
+    WindowsBoardStop();
     RecordFinish();
     GameDestroy();  // saves the high score
     KeptSettingsSaveNow();
@@ -365,6 +369,8 @@ bool CreateGame() {
     } else if (!options.options.recordPath.empty()) {
         std::string error;
         if (!RecordStart(options.options.recordPath.c_str(), "tolvenar", &error)) Say("tolvenar: " + error);
+    } else {
+        WindowsBoardStart(options.options, config, NowUs);
     }
     const GameView& v = GameViewNow();
     PrepareOverlayTexts(v.pauseTitle, v.pauseHint, v.noticeText, v.noticeCaption);

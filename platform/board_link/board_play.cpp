@@ -1,35 +1,20 @@
 // SPDX-License-Identifier: MIT
-// Playing for a hall-of-fame board on the desktop (--board): tickets come
-// in the background, each game started with one is a challenge (run/
-// challenge.h), and at its game over it is sent; the answer goes into the
-// game-over notice, or the title when the notice is already closed.
 #include "board_play.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "challenge.h"
-#include "desktop.h"
-#include "options.h"
-#include "settings.h"
-#include "system.h"
-
-#if TOLVENAR_BOARD_LINK
 #include "board_link.h"
-#endif
+#include "challenge.h"
 
 namespace {
 
-#if TOLVENAR_BOARD_LINK
 bool on = false;
 std::string board;
 std::string name;
 std::string recordPath;
-SDL_Window* window = nullptr;
-uint32_t wakeEvent = 0;
+BoardPlayHooks hooks;
 bool ticketAsked = false;
 bool saidNoConnection = false;
 int64_t retryAtUs = 0;     // after a failed ticket
@@ -38,12 +23,6 @@ std::string noticeText;
 bool noticeWasOpen = false;
 
 constexpr int64_t kRetryUs = 60'000'000;
-
-void Wake() {
-    SDL_Event e{};
-    e.type = wakeEvent;
-    SDL_PushEvent(&e);
-}
 
 // A sentence cut to what the box holds, at a letter's boundary.
 std::string Fitted(const std::string& text) {
@@ -57,7 +36,7 @@ std::string Fitted(const std::string& text) {
 void Told(const std::string& line) {
     noticeLine = Fitted(line);
     if (!GameViewNow().noticeOpen) {
-        SDL_SetWindowTitle(window, ("Tolvenar: " + noticeLine).c_str());
+        if (hooks.setTitle != nullptr) hooks.setTitle("Tolvenar: " + noticeLine);
     }
 }
 
@@ -87,7 +66,7 @@ void Answered(const BoardLinkAnswer& a) {
             saidNoConnection = false;
             return;
         }
-        retryAtUs = ClockNowUs() + kRetryUs;
+        retryAtUs = hooks.nowUs() + kRetryUs;
         if (!saidNoConnection) {
             std::fprintf(stderr, "tolvenar: no ticket from the board (%s); the games are played as usual, "
                                  "not for the board, until it answers\n", a.ticket.error.c_str());
@@ -110,51 +89,37 @@ void Answered(const BoardLinkAnswer& a) {
     case SubmitOutcome::NoConnection: Told("명예의 전당에 보내지 못했습니다 (no connection)"); break;
     }
 }
-#endif
-
 }  // namespace
 
-bool BoardPlayStart(const Options& options, const GameConfig& game, SDL_Window* w, std::string* error) {
-#if TOLVENAR_BOARD_LINK
-    if (options.board.empty()) return true;
-    if (!BoardUrlValid(options.board, error)) return false;
-    name = !options.name.empty() ? options.name : CurrentSettings().name;
-    if (name.empty()) {
+bool BoardPlayStart(const std::string& url, const std::string& playerName, const std::string& dataFolder,
+                    const GameConfig& game, const BoardPlayHooks& h, std::string* error) {
+    if (!BoardUrlValid(url, error)) return false;
+    if (playerName.empty()) {
         *error = "playing for a board needs your name there: --name NAME, or Name= in [Player] of settings.ini";
         return false;
     }
-    const std::string folder = UserDataFolder();
-    std::string why;
-    if (folder.empty() || !MakeFolders(folder, &why)) {
-        *error = "no data folder to keep the challenge's recording in" + (why.empty() ? "" : ": " + why);
+    if (dataFolder.empty()) {
+        *error = "no data folder to keep the challenge's recording in";
         return false;
     }
     on = true;
-    board = options.board;
-    window = w;
-    recordPath = folder + "/challenge.replay";
-    wakeEvent = SDL_RegisterEvents(1);
+    board = url;
+    name = playerName;
+    hooks = h;
+    recordPath = dataFolder + "/challenge.replay";
     ChallengeModeStart(game, recordPath.c_str(), "tolvenar");
-    BoardLinkStart(board, wakeEvent != static_cast<uint32_t>(-1) ? Wake : nullptr);
+    BoardLinkStart(board, hooks.wake);
     return true;
-#else
-    (void)game;
-    (void)w;
-    if (options.board.empty()) return true;
-    *error = "this tolvenar was built without the board's HTTP (cpp-httplib); --board is not there";
-    return false;
-#endif
 }
 
 bool BoardPlayPoll() {
-#if TOLVENAR_BOARD_LINK
     if (!on) return false;
     const std::string before = noticeLine;
     ChallengeGame game;
     if (ChallengeTakeFinished(&game)) Send(game);
     BoardLinkAnswer a;
     while (BoardLinkTake(&a)) Answered(a);
-    if (ChallengeWantsTicket() && !ticketAsked && ClockNowUs() >= retryAtUs) {
+    if (ChallengeWantsTicket() && !ticketAsked && hooks.nowUs() >= retryAtUs) {
         ticketAsked = true;
         BoardLinkAskTicket();
     }
@@ -164,23 +129,15 @@ bool BoardPlayPoll() {
     if (noticeWasOpen && !open) noticeLine.clear();
     noticeWasOpen = open;
     return noticeLine != before && open;
-#else
-    return false;
-#endif
 }
 
 const char* BoardNoticeText(const char* gameText) {
-#if TOLVENAR_BOARD_LINK
     if (!on || noticeLine.empty()) return gameText;
     noticeText = std::string(gameText) + "  " + noticeLine;
     return noticeText.c_str();
-#else
-    return gameText;
-#endif
 }
 
 void BoardPlayStop() {
-#if TOLVENAR_BOARD_LINK
     if (!on) return;
     ChallengeModeStop();
     if (BoardLinkBusy()) std::fprintf(stderr, "tolvenar: waiting for the board's answer before closing\n");
@@ -190,15 +147,4 @@ void BoardPlayStop() {
         if (a.kind == BoardLinkAnswer::Submission) Answered(a);
     }
     on = false;
-#endif
-}
-
-int SubmitCommand(const Options& options) {
-#if TOLVENAR_BOARD_LINK
-    return SubmitFromCommandLine(options.submitPath, options.board, options.name, "tolvenar", stdout, stderr);
-#else
-    (void)options;
-    std::fprintf(stderr, "tolvenar: this tolvenar was built without the board's HTTP (cpp-httplib); --submit is not there\n");
-    return 2;
-#endif
 }
