@@ -57,6 +57,8 @@ bool StartChallenge(int64_t nowUs) {
     config.nowUs = nowUs;
     config.seed = ticketSeed;
     config.storedBest = GameViewNow().bestScore;
+    // A front end that records every game (the browser) ends that one here.
+    if (Recording()) RecordFinish();
     GameDestroy();
     GameCreate(config);
     std::string error;
