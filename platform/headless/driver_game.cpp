@@ -85,6 +85,7 @@ void StartDriverGame(const DriverConfig& config) {
     game.outputs.saveBest = Save;
     game.observer = &kEvents;
     game.noticeClosesOnPress = true;
+    game.language = config.language;
     GameCreate(game);
     if (config.challengeRecording.empty()) {
         if (ChallengeModeOn()) ChallengeModeStop();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform.h"
+
 struct DriverConfig {
     bool haveSeed = false;
     uint32_t seed = 0;
@@ -14,6 +16,7 @@ struct DriverConfig {
     // Not empty: the first game started is a challenge on `seed` (as if a
     // board's ticket had it), recorded into this file (run/challenge.h).
     std::string challengeRecording;
+    GameLanguage language = GameLanguage::Korean;
 };
 
 // Creates the game as tolvenar-headless plays it, its clock at period 0.

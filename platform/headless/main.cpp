@@ -22,12 +22,14 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tolvenar-headless [--seed N] [--data-dir DIR] [--record FILE [--challenge]] [SCRIPT]\n"
+    "usage: tolvenar-headless [--seed N] [--data-dir DIR] [--lang CODE] [--record FILE [--challenge]] [SCRIPT]\n"
     "       tolvenar-headless --replay FILE | --replay-script FILE\n"
     "Plays Tolvenar without a window, from SCRIPT or standard input.\n"
     "  --seed N              seed the random generator with N (0-4294967295) instead of the time\n"
     "  --data-dir DIR        keep the high score in DIR/HighScore.ini; without it the high\n"
     "                        score starts at 0 and is kept in memory only, never written\n"
+    "  --lang CODE           the game's texts in ko (Korean, the default) or en (English);\n"
+    "                        they change the pictures only, never the game\n"
     "  --record FILE         record the game the script plays into FILE\n"
     "  --challenge           record only the first game, as a challenge for a board on the seed of\n"
     "                        --seed: from its Enter (the game set back to its start) to its game over\n"
@@ -83,6 +85,11 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--challenge") {
             challenge = true;
+        } else if (arg == "--lang" && i + 1 < argc) {
+            if (!GameLanguageFromCode(argv[++i], &config.language)) {
+                std::fprintf(stderr, "tolvenar-headless: --lang takes ko or en, not '%s'\n", argv[i]);
+                return 2;
+            }
         } else if (arg == "--record" && i + 1 < argc) {
             record = argv[++i];
         } else if ((arg == "--replay" || arg == "--replay-script") && i + 1 < argc && replay == nullptr) {

@@ -18,6 +18,7 @@ struct Options {
     std::string board;       // --board URL: play challenge games for it
     std::string name;        // --name NAME on the board, for this run
     std::string submitPath;  // --submit FILE: send a recorded challenge game, and exit
+    std::string language;    // --lang CODE as given ("" : the settings' language)
 };
 
 // Reads argv[1..argc-1]; false, with what was wrong, for an unknown

@@ -176,6 +176,20 @@ headless_frame() {
   fi || fail "$(basename "$driver") could not render $(basename "$out")"
 }
 
+# headless_picture DRIVER OUT DATA-DIR LANG LINE...: what a window shows
+# (the frame with the pause or help band or the notice box over it) after
+# the script LINEs, with seed 1 and the texts in LANG (ko, en).
+headless_picture() {
+  local driver=$1 out=$2 data=$3 lang=$4
+  shift 4
+  if [[ $driver == *.exe ]]; then
+    printf '%s\n' "$@" "picture $(win_path "$out")" |
+      wine "$driver" --seed 1 --lang "$lang" --data-dir "$(win_path "$data")" >/dev/null 2>&1
+  else
+    printf '%s\n' "$@" "picture $out" | "$driver" --seed 1 --lang "$lang" --data-dir "$data" >/dev/null 2>&1
+  fi || fail "$(basename "$driver") could not render $(basename "$out")"
+}
+
 # recording_has FILE EVENT...: each EVENT (e.g. "down enter") is a line of
 # the recording.
 recording_has() {
