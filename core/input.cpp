@@ -200,6 +200,10 @@ const PlayerRequests& Requests() {
     return requests;
 }
 
+void CarryRequests(const PlayerRequests& counted) {
+    requests = counted;
+}
+
 void SetWatching(bool on) {
     watching = on;
 }

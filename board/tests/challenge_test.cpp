@@ -97,7 +97,7 @@ TEST(Challenge, OnlyAnEnterThatStartsAGameTakesTheTicket) {
         KeyEvent enter;
         bool starts;
     } cases[] = {
-        {"", KeyEvent{KEY_ENTER, true}, true},
+        {"press 77\nrelease 77\n", KeyEvent{KEY_ENTER, true}, true},  // after M
         {"", KeyEvent{KEY_ENTER, true, false, true}, false},  // Alt+Enter: full screen
         {"press 80\nrelease 80\n", KeyEvent{KEY_ENTER, true}, false},  // paused
         {"press enter\nrelease enter\n", KeyEvent{KEY_ENTER, true}, false},  // ... a ticket was there, now used
@@ -110,6 +110,8 @@ TEST(Challenge, OnlyAnEnterThatStartsAGameTakesTheTicket) {
         ChallengeKey(GameViewNow().period * GAME_PERIOD_US, c.enter);
         EXPECT_EQ(ChallengePlaying() && !before, c.starts) << c.before << " key " << c.enter.key;
         EXPECT_EQ(ChallengeTicketWaiting(), !c.starts && !before) << c.before;
+        // The game created again goes on from the requests its backend applied.
+        EXPECT_EQ(GameViewNow().requests.music, c.before[0] == 'p' && c.before[6] == '7' ? 1u : 0u) << c.before;
         ChallengeModeStop();
     }
 }

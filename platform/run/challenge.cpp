@@ -57,10 +57,13 @@ bool StartChallenge(int64_t nowUs) {
     config.nowUs = nowUs;
     config.seed = ticketSeed;
     config.storedBest = GameViewNow().bestScore;
+    config.language = GameViewNow().language;
+    const PlayerRequests asked = GameViewNow().requests;
     // A front end that records every game (the browser) ends that one here.
     if (Recording()) RecordFinish();
     GameDestroy();
     GameCreate(config);
+    CarryRequests(asked);
     std::string error;
     if (!RecordStart(path.c_str(), programName.c_str(), &error)) {
         std::fprintf(stderr, "%s: %s; this game is played, not recorded for the board\n", programName.c_str(),
