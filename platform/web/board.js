@@ -2,8 +2,8 @@
 // The page served by a hall-of-fame board (tolvenar-board answers GET
 // /api/board): a ticket waits for each game, the game started with it is a
 // challenge, and at its game over the notice offers to send it, under a
-// name kept in localStorage. A page served by anything else offers nothing
-// and asks nothing more of the network.
+// name kept in localStorage. A board serves the game at /play/; a page
+// served anywhere else asks nothing of the network and offers nothing.
 (function () {
   'use strict';
   const NAME_KEY = 'tolvenar/board-name';
@@ -11,7 +11,7 @@
   const nameField = document.getElementById('board-name');
   const send = document.getElementById('board-send');
   const result = document.getElementById('board-result');
-  const board = { on: false, asking: false, game: null, answer: null };
+  const board = { on: false, asking: false, tickets: 0, game: null, answer: null };
   window.tolvenarBoard = board;
 
   function game() { return window.Module && Module.calledRun ? Module : null; }
@@ -24,7 +24,10 @@
       return r.json();
     }).then(function (t) {
       board.asking = false;
-      whenRunning(function (m) { m.ccall('tolvenar_offer_ticket', null, ['number', 'string'], [t.seed | 0, t.ticket]); });
+      whenRunning(function (m) {
+        m.ccall('tolvenar_offer_ticket', null, ['number', 'string'], [t.seed | 0, t.ticket]);
+        board.tickets++;
+      });
     }, function (e) {
       board.asking = false;
       console.warn('tolvenar: ' + e.message + '; the games are played as usual, not for the board');
@@ -84,6 +87,7 @@
   new MutationObserver(function () { if (notice.hidden) box.hidden = true; })
     .observe(notice, { attributes: true, attributeFilter: ['hidden'] });
 
+  if (!/^\/play\//.test(location.pathname)) return;
   fetch('/api/board').then(function (r) { return r.ok ? r.json() : null; }).then(function (info) {
     if (!info || info.board !== 'tolvenar') return;
     board.on = true;
