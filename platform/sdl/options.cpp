@@ -95,14 +95,15 @@ const OptionEntry kOptions[] = {
          o.board = v;
          return !v.empty();
      }},
-    {"--name", nullptr, "NAME", "your name on the board (else Name= in settings.ini's [Player])",
+    {"--name", nullptr, "NAME", "your name on the board (else Name= in [Player]\nof settings.ini)",
      [](Options& o, const std::string& v, std::string*) {
          o.name = v;
          return true;
      }},
     {"--submit", nullptr, "FILE",
-     "send a recorded challenge game (FILE, its ticket in FILE.ticket)\n"
-     "to --board as --name, and exit: 0 taken, 1 refused, 3 no connection",
+     "send a challenge game kept in FILE (its ticket in\n"
+     "FILE.ticket) to --board as --name, and exit: 0 taken,\n"
+     "1 refused, 2 bad arguments, 3 no connection",
      [](Options& o, const std::string& v, std::string* e) {
          if (v.empty()) *e = "--submit needs a recording";
          o.submitPath = v;
