@@ -25,7 +25,9 @@
     }).then(function (t) {
       board.asking = false;
       whenRunning(function (m) {
-        m.ccall('tolvenar_offer_ticket', null, ['number', 'string'], [t.seed | 0, t.ticket]);
+        const bytes = new TextEncoder().encode(t.ticket);
+        m.HEAPU8.set(bytes, m._tolvenar_ticket_buffer(bytes.length));
+        m._tolvenar_offer_ticket(t.seed | 0);
         board.tickets++;
       });
     }, function (e) {

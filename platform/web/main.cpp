@@ -364,9 +364,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_challenge_on() {
     if (!ChallengeModeOn()) ChallengeModeStart(lastConfig, kChallengePath, "tolvenar");
 }
 
-// A ticket the page fetched, for the next game; the seed as its 32 bits.
-extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_offer_ticket(int seed, const char* ticket) {
-    ChallengeOfferTicket(static_cast<uint32_t>(seed), ticket);
+// A ticket the page fetched, for the next game: its text put in the buffer
+// by the page, the seed as its 32 bits.
+std::vector<uint8_t> ticketBytes;
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* tolvenar_ticket_buffer(int size) {
+    ticketBytes.assign(static_cast<size_t>(size < 0 ? 0 : size), 0);
+    return ticketBytes.data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_offer_ticket(int seed) {
+    ChallengeOfferTicket(static_cast<uint32_t>(seed), std::string(ticketBytes.begin(), ticketBytes.end()));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_watch_control(int control) {
