@@ -815,7 +815,7 @@ test('served by a board: a challenge game is sent, shown in the hall of fame and
     await page.click('#watch-speed');
     await page.waitForFunction(() => window.tolvenarPage.watch.ended, { timeout: 120000 });
     assert.equal(await page.evaluate(() => window.tolvenarPage.watch.matched), true);
-    await shot(page, 'board-watched.png');
+    assert.ok(await value(page, 'period') > 6000, 'the whole game was watched');
     assert.deepEqual(errors, []);
     await context.close();
   } finally {
