@@ -115,7 +115,7 @@ void Press(int64_t nowUs, const KeyEvent& e) {
         if (e.repeat) return;
         if (help) {
             HideHelp(nowUs, PauseKey(e.key));
-        } else if (e.key == KEY_F1) {
+        } else {
             ShowHelp(nowUs);
         }
         return;

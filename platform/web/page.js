@@ -149,14 +149,19 @@
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
   document.addEventListener('fullscreenchange', fit);
+  document.addEventListener('webkitfullscreenchange', fit);
 
+  // Safari on iPad knows only the prefixed names; an iPhone has none.
   function toggleFullscreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(function () {});
-    } else if (document.documentElement.requestFullscreen) {
+    const root = document.documentElement;
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    const exit = document.exitFullscreen || document.webkitExitFullscreen;
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      Promise.resolve(exit.call(document)).catch(function () {});
+    } else if (request) {
       // The whole page, so the buttons are there to come back; landscape
       // where the phone allows it.
-      document.documentElement.requestFullscreen().then(function () {
+      Promise.resolve(request.call(root)).then(function () {
         if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
       }, function (e) { tellOnce('fullscreen', 'no full screen: ' + e.message); });
     } else {

@@ -245,6 +245,15 @@ test('losing focus releases held keys and pauses; P resumes and pauses', async (
   await new Promise((r) => setTimeout(r, 200));
   assert.equal(await value(page, 'cannonX'), stopped);
   await page.keyboard.up('ArrowRight');
+  // A hidden page (another tab, the phone's home screen) pauses too.
+  await page.keyboard.press('p');
+  await waitFor(page, 'paused', (v) => v === 0);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor(page, 'paused', (v) => v === 1);
   await context.close();
 });
 
@@ -361,11 +370,15 @@ test('the clock steps 64 times a second', async () => {
   const windows = [];
   for (let i = 0; i < 3; i++) {
     windows.push(await page.evaluate(async () => {
-      const t0 = performance.now();
+      // Both ends read in an animation frame, just after the game's own
+      // callback has stepped to that moment: a frame late under load then
+      // shifts both ends alike instead of counting its catch-up in the window.
+      const frame = () => new Promise((r) => requestAnimationFrame(() => r(performance.now())));
+      const t0 = await frame();
       const n0 = window.tolvenarPage.stats.ticks;
       const merged0 = Module._tolvenar_test_value(9);
       await new Promise((r) => setTimeout(r, 2000));
-      const seconds = (performance.now() - t0) / 1000;
+      const seconds = ((await frame()) - t0) / 1000;
       const steps = window.tolvenarPage.stats.ticks - n0;
       const merged = Module._tolvenar_test_value(9) - merged0;
       return { steps: steps / seconds, periods: (steps + merged) / seconds, merged };
