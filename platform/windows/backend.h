@@ -9,6 +9,7 @@
 #include <string>
 
 #include "options.h"
+#include "pad_map.h"
 
 // main.cpp
 extern HINSTANCE appInstance;
@@ -60,7 +61,6 @@ void SoundClose();
 // changed into the keys a player would press (the desktop's mapping: D-pad
 // and left stick the arrows, A Space and repeating while held, Start Enter,
 // Back Pause) and hands them to `key`.
-using PadKeyFn = void (*)(int key, bool down, bool repeat);
 void PadInit();
 void PadPoll(int64_t period, PadKeyFn key);
 void PadLetGo(PadKeyFn key);  // the window lost the focus

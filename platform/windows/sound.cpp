@@ -195,7 +195,9 @@ void ApplyMusic() {
         mciSendCommandW(music, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&p));
     } else {
         MCI_GENERIC_PARMS p = {};
-        mciSendCommandW(music, MCI_PAUSE, 0, reinterpret_cast<DWORD_PTR>(&p));
+        if (mciSendCommandW(music, MCI_PAUSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p)) != 0) {
+            mciSendCommandW(music, MCI_STOP, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));  // it keeps its place too
+        }
     }
     musicPlaying = play;
 }
@@ -271,6 +273,7 @@ int StartMidiMusic(HWND window) {
         return static_cast<int>(error);
     }
     music = open.wDeviceID;
+    ApplyMidiVolume();
     if (!musicOn || volumeStep == 0) return 0;  // opened, to start when turned on
     error = PlayFromStart();
     musicPlaying = error == 0;

@@ -13,10 +13,10 @@
 // not matter (about 100 times a second under Wine, 64 on Windows): the
 // counter alone says which steps are due.
 //
-// The pause band and the game-over notice are drawn into the picture by the
-// shared overlays (draw/overlays.h), with the font the game's text uses, so
-// the notice reads the same on every system; its keys are the game's and
-// its OK button takes a click.
+// The pause and help bands and the game-over notice are drawn into the
+// picture by the shared overlays (draw/overlays.h), with the font the
+// game's text uses, so the notice reads the same on every system; its keys
+// are the game's and its OK button takes a click.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -144,12 +144,10 @@ void Paint(HWND window) {
         const Canvas* frame = GameFrame();
         if (v.noticeOpen && !noticeShown) okPressed = false;  // a new box: no click on it yet
         noticeShown = v.noticeOpen;
-        const Canvas* c = frame;
-        if (v.paused || v.noticeOpen) {
-            c = Overlaid(frame, v.paused ? v.pauseTitle : nullptr, v.paused ? v.pauseHint : nullptr,
-                         v.noticeOpen ? WindowsNoticeText(v.noticeText) : nullptr, v.noticeOpen ? v.noticeCaption : nullptr,
-                         &notice);
-        }
+        // The game over's notice carries the board's answer (--board).
+        GameView shown = v;
+        shown.noticeText = WindowsNoticeText(v.noticeText);
+        const Canvas* c = ComposeView(frame, shown, true, &notice);
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = c->width;
@@ -350,6 +348,17 @@ void Close(HWND window) {
     SoundClose();
 }
 
+// --lang for this run, else the settings' Language= (which only ever holds
+// a language the game has); a code the game lacks is told and passed over.
+GameLanguage ChooseLanguage(const std::string& asked, const std::string& kept) {
+    GameLanguage language = GameLanguage::Korean;
+    GameLanguageFromCode(kept.c_str(), &language);
+    if (!asked.empty() && !GameLanguageFromCode(asked.c_str(), &language)) {
+        Say("tolvenar: --lang takes ko or en, not '" + asked + "'; the texts stay in " + GameLanguageCode(language));
+    }
+    return language;
+}
+
 bool CreateGame() {
     GameConfig config;
     config.nowUs = NowUs();
@@ -362,6 +371,7 @@ bool CreateGame() {
     config.outputs.playEffect = EffectSound;
     config.outputs.saveBest = watch ? nullptr : KeepBest;
     config.startLives = options.options.debugLives;
+    config.language = ChooseLanguage(options.options.language, KeptSettings().language);
     GameCreate(config);
     if (watch) {
         ReplayPlayStart(replay);
@@ -373,7 +383,7 @@ bool CreateGame() {
         WindowsBoardStart(options.options, config, NowUs);
     }
     const GameView& v = GameViewNow();
-    PrepareOverlayTexts(v.pauseTitle, v.pauseHint, v.noticeText, v.noticeCaption);
+    PrepareOverlays(*v.texts);
     return true;
 }
 

@@ -102,10 +102,16 @@ e2e_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window
 
 # find_window SECONDS SEARCH...: the first visible window that xdotool's
 # search SEARCH finds within SECONDS goes to $wid; false if none does.
+# (Searched again and again rather than with --sync, which stops with
+# BadWindow when a window goes while it looks, as Wine's passing windows do.)
 find_window() {
   local seconds=$1
   shift
-  wid=$(timeout "$seconds" xdotool search --sync --onlyvisible "$@" | head -n1) || true
+  wid=""
+  wait_for "$seconds" e2e_find "$@"
+}
+e2e_find() {
+  wid=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1) || true
   [ -n "$wid" ]
 }
 

@@ -8,11 +8,12 @@
 # moving, P and the loss of the focus pausing with the cannon held still,
 # M, N, - and = kept in settings.ini, Enter starting a game, the game over
 # with its notice drawn in the window, legible in a Wine prefix without font
-# replacements, a key released under it, its OK button clicked, and the high
+# replacements, a key released under it, its OK button clicked at 2x, and the high
 # score in %APPDATA%\Tolvenar when alt+F4 closes the window; then a second
 # run opening at the size the first one left, with a damaged BGM.mid
 # refused in one line, in a game recorded with --record that the Linux
-# driver plays back to the same digest and --replay shows to its end.
+# driver plays back to the same digest and --replay shows to its end; and
+# the texts in English by --lang, with F1's help, on a system without XInput.
 #
 # usage: e2e.sh TOLVENAR_EXE WINDOWS_HEADLESS LINUX_HEADLESS WORK_DIR
 # (WINEPREFIX and DISPLAY, an Xvfb server without a window manager, set up
@@ -241,12 +242,18 @@ shoot "$work/restarted.png"
 angle=$(differing "$work/restarted.png" "$work/ref_started.png" 153x30+800+10)
 [ "$angle" = "0" ] || fail "after the restart the angle is not 30: Up, released under the notice, stayed held"
 
-# The next game over's notice closes with a click on OK (centred, 96 x 36,
-# 20 pixels under the text).
-step "OK clicked"
+# The next game over's notice closes with a click on OK, in the window at
+# 2x: the click is mapped back onto the picture (OK is centred, 96 x 36, 20
+# pixels under the text: at (476, 240) of the picture, (979, 500) of the
+# window).
+step "OK clicked at 2x"
 wait_shot 60 "$work/notice2.png" notice_open "$work/notice2.png" || fail "no notice at the second game over"
-xdotool mousemove --window "$wid" 476 240 click 1
-wait_match 10 "$work/over2.png" "$work/ref_over.png" "$box_area" || fail "a click on OK did not close the notice"
+xdotool windowsize "$wid" 1960 820
+wait_geometry 1960x820 "resized to 1960x820"
+xdotool mousemove --window "$wid" 979 500 click 1
+xdotool windowsize "$wid" 953 390
+wait_geometry 953x390 "back to 953x390"
+wait_match 10 "$work/over2.png" "$work/ref_over.png" "$box_area" || fail "a click on OK at 2x did not close the notice"
 
 # The size the player leaves is the next run's.
 xdotool windowsize "$wid" 1000 500
@@ -318,5 +325,35 @@ exit_code=0
 wine "$work/bin/tolvenar.exe" --replay "$(win_path "$work/bad.replay")" 2>"$err_file" || exit_code=$?
 [ "$exit_code" = "2" ] && [ "$(grep -vc "$err_noise" "$err_file")" = "1" ] ||
   fail "a bad recording was not refused in one line with exit code 2 (exit code $exit_code)"
+
+# ---- English by --lang: the start screen and F1's help exactly as the
+# Windows driver draws them (its prompt differing from the Korean one), and
+# F1 again takes the help away ----
+step "--lang en, F1"
+for lang in ko en; do
+  headless_picture "$headless_exe" "$work/ref_$lang.png" "$work/ref-data" "$lang" "tick 2"
+done
+headless_picture "$headless_exe" "$work/ref_help_en.png" "$work/ref-data" en "tick 2" "tap 112"
+differ_by 200 "$work/ref_ko.png" "$work/ref_en.png" 953x30+0+60 || fail "the English start prompt is not drawn"
+: >"$err_file"
+# (Run without XInput, as on a system that lacks it: the game plays on
+# without pads.)
+(cd "$work/run" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4,xinput1_3,xinput9_1_0=" \
+  exec wine "$work/bin/tolvenar.exe" --lang en 2>"$err_file") &
+game_pid=$!
+e2e_track "$game_pid"
+find_window 60 --name '^Tolvenar$' || fail "with --lang en no window appeared"
+xdotool windowsize "$wid" 953 390
+wait_geometry 953x390 "back to 953x390"
+wait_match 10 "$work/start_en.png" "$work/ref_en.png" ||
+  fail "the start screen is not the English one ($(differing "$work/start_en.png" "$work/ref_en.png") pixels differ)"
+focus
+xdotool key F1
+wait_match 10 "$work/help_en.png" "$work/ref_help_en.png" ||
+  fail "F1 did not show the help ($(differing "$work/help_en.png" "$work/ref_help_en.png") pixels differ)"
+xdotool key F1
+wait_match 10 "$work/back_en.png" "$work/ref_en.png" || fail "F1 again did not take the help away"
+xdotool key alt+F4
+wait_gone "$game_pid"
 
 echo "Windows end-to-end: all checks passed"
