@@ -9,6 +9,7 @@
 #
 # usage: desktop_board.sh TOLVENAR TOLVENAR_HEADLESS TOLVENAR_BOARD
 set -euo pipefail
+# shellcheck source=lib/desktop.sh
 . "$(dirname "$0")/lib/desktop.sh"
 board_program=$3
 desktop_setup board "$1" "$2" "" /dev/null ""
