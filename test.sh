@@ -17,7 +17,9 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 if [ "${TOLVENAR_SKIP_WINDOWS:-}" = "1" ]; then
   echo "Skipping the Windows tests (TOLVENAR_SKIP_WINDOWS=1)."
 else
-  tests/windows/run.sh build/platform/headless/tolvenar-headless
+  board=""
+  [ -x build/board/tolvenar-board ] && board=build/board/tolvenar-board
+  tests/windows/run.sh build/platform/headless/tolvenar-headless ${board:+"$board"}
 fi
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVENAR_SANITIZE=ON >/dev/null

@@ -20,6 +20,11 @@ void RemoveObserver(const GameObserver* observer);
 void SetWatching(bool on);
 void ApplyControlKey(int key, bool down);
 bool NoticeOpen();
+// This press would reach the controls and start a game (a challenge begins there).
+bool KeyStartsGame(const KeyEvent& e);
+// A game created again in place of one (a challenge) goes on counting the
+// player's requests where that one was, as its backend has applied them.
+void CarryRequests(const PlayerRequests& counted);
 void DismissNotice();  // closes it without telling observers
 
 // ---- the state, for the driver's `set`, `enemy`... and `seed` ----

@@ -200,8 +200,18 @@ const PlayerRequests& Requests() {
     return requests;
 }
 
+void CarryRequests(const PlayerRequests& counted) {
+    requests = counted;
+}
+
 void SetWatching(bool on) {
     watching = on;
+}
+
+// The path of Press(), to the controls, where Enter starts a stopped game.
+bool KeyStartsGame(const KeyEvent& e) {
+    return GameCreated() && e.down && e.key == KEY_ENTER && ComfortOf(e.key, e.alt) == Comfort::None && !watching &&
+           !NoticeOpen() && !GamePaused() && !game.running;
 }
 
 void ApplyControlKey(int key, bool down) {

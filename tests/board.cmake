@@ -8,6 +8,7 @@ endif()
 
 set(board_tests "${PROJECT_SOURCE_DIR}/board/tests")
 add_executable(tolvenar_board_tests
+  "${board_tests}/challenge_test.cpp"
   "${board_tests}/store_test.cpp"
   "${board_tests}/tickets_names_test.cpp"
   "${board_tests}/verify_test.cpp")
@@ -19,7 +20,7 @@ target_compile_definitions(tolvenar_board_tests PRIVATE
   TOLVENAR_GOLDEN_REPLAYS="${CMAKE_CURRENT_SOURCE_DIR}/replays"
   TOLVENAR_HEADLESS="$<TARGET_FILE:tolvenar-headless>")
 add_dependencies(tolvenar_board_tests tolvenar-headless)
-target_link_libraries(tolvenar_board_tests PRIVATE tolvenar_board_lib GTest::gtest_main)
+target_link_libraries(tolvenar_board_tests PRIVATE tolvenar_board_lib tolvenar_headless_backend GTest::gtest_main)
 gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS board)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -39,3 +40,12 @@ target_compile_definitions(tolvenar_board_verify_bench PRIVATE TOLVENAR_GOLDEN_R
 target_link_libraries(tolvenar_board_verify_bench PRIVATE tolvenar_board_lib)
 add_executable(tolvenar_board_load "${PROJECT_SOURCE_DIR}/board/bench/board_load.cpp")
 target_link_libraries(tolvenar_board_load PRIVATE tolvenar_board_lib)
+
+# The desktop program playing for a board: --submit, --board without a
+# board, and one real challenge game (about two minutes).
+if(TARGET tolvenar AND TARGET tolvenar_board_link)
+  add_test(NAME board.desktop
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_board.sh"
+      $<TARGET_FILE:tolvenar> $<TARGET_FILE:tolvenar-headless> $<TARGET_FILE:tolvenar-board>)
+  set_tests_properties(board.desktop PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 300)
+endif()

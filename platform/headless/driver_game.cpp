@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "challenge.h"
 #include "event_log.h"
 #include "platform.h"
 #include "score_store.h"
@@ -86,4 +87,10 @@ void StartDriverGame(const DriverConfig& config) {
     game.noticeClosesOnPress = true;
     game.language = config.language;
     GameCreate(game);
+    if (config.challengeRecording.empty()) {
+        if (ChallengeModeOn()) ChallengeModeStop();
+    } else {
+        ChallengeModeStart(game, config.challengeRecording.c_str(), "tolvenar-headless");
+        ChallengeOfferTicket(game.seed, "");
+    }
 }

@@ -13,6 +13,9 @@ struct DriverConfig {
     bool haveSeed = false;
     uint32_t seed = 0;
     std::string dataDir;  // the folder of HighScore.ini; empty: the score is kept in memory only
+    // Not empty: the first game started is a challenge on `seed` (as if a
+    // board's ticket had it), recorded into this file (run/challenge.h).
+    std::string challengeRecording;
     GameLanguage language = GameLanguage::Korean;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "challenge.h"
 #include "commands.h"
 #include "driver_game.h"
 #include "replay.h"
@@ -21,7 +22,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tolvenar-headless [--seed N] [--data-dir DIR] [--lang CODE] [--record FILE] [SCRIPT]\n"
+    "usage: tolvenar-headless [--seed N] [--data-dir DIR] [--lang CODE] [--record FILE [--challenge]] [SCRIPT]\n"
     "       tolvenar-headless --replay FILE | --replay-script FILE\n"
     "Plays Tolvenar without a window, from SCRIPT or standard input.\n"
     "  --seed N              seed the random generator with N (0-4294967295) instead of the time\n"
@@ -30,6 +31,8 @@ const char* const kUsage =
     "  --lang CODE           the game's texts in ko (Korean, the default) or en (English);\n"
     "                        they change the pictures only, never the game\n"
     "  --record FILE         record the game the script plays into FILE\n"
+    "  --challenge           record only the first game, as a challenge for a board on the seed of\n"
+    "                        --seed: from its Enter (the game set back to its start) to its game over\n"
     "  --replay FILE         play a recording as fast as possible and check its final state:\n"
     "                        exit 0 it matches, 1 it differs, 2 a bad file, 3 it has no end;\n"
     "                        a recording holds at most 24 hours of play and 64 MiB\n"
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
     const char* record = nullptr;
     const char* replay = nullptr;
     bool replayScript = false;
+    bool challenge = false;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -79,6 +83,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "tolvenar-headless: --data-dir needs a folder; leave it out to keep the score in memory\n");
                 return 2;
             }
+        } else if (arg == "--challenge") {
+            challenge = true;
         } else if (arg == "--lang" && i + 1 < argc) {
             if (!GameLanguageFromCode(argv[++i], &config.language)) {
                 std::fprintf(stderr, "tolvenar-headless: --lang takes ko or en, not '%s'\n", argv[i]);
@@ -108,6 +114,12 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    if (challenge && (record == nullptr || !config.haveSeed)) {
+        std::fprintf(stderr, "tolvenar-headless: --challenge needs --seed (the ticket's) and --record FILE\n");
+        return 2;
+    }
+    if (challenge) config.challengeRecording = record;
+
     std::ifstream file;
     if (script != nullptr) {
         std::error_code ec;
@@ -124,11 +136,17 @@ int main(int argc, char** argv) {
 
     StartDriverGame(config);
     std::string error;
-    if (record != nullptr && !RecordStart(record, "tolvenar-headless", &error)) {
+    if (record != nullptr && !challenge && !RecordStart(record, "tolvenar-headless", &error)) {
         std::fprintf(stderr, "tolvenar-headless: %s\n", error.c_str());
         return 2;
     }
     int status = RunScript(script != nullptr ? static_cast<std::istream&>(file) : std::cin, stdout, &error);
+    ChallengeGame game;
+    if (challenge && !ChallengePlaying() && !ChallengeTakeFinished(&game)) {
+        std::fprintf(stderr, "tolvenar-headless: the script started no game: nothing was recorded\n");
+        if (status == 0) status = 1;
+    }
+    ChallengeModeStop();
     // A recording that stopped early (it said why) is output that could not
     // be written in full.
     if (!RecordFinish() && status == 0) status = 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "challenge.h"
 #include "drive.h"
 #include "event_log.h"
 #include "number_text.h"
@@ -214,7 +215,7 @@ bool ParseKey(const std::string& s, int* vk) {
 
 // The driver's clock is the game's: a key comes at the time of the last step.
 void Key(int key, bool down) {
-    GameKey(GameClockPeriod() * GAME_PERIOD_US, KeyEvent{key, down});
+    ChallengeKey(GameClockPeriod() * GAME_PERIOD_US, KeyEvent{key, down});
 }
 
 // Runs held ticks until they are done or one opens the notice; the script's

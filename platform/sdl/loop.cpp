@@ -9,7 +9,9 @@
 
 #include <chrono>
 
+#include "desktop_board.h"
 #include "canvas.h"
+#include "challenge.h"
 #include "desktop.h"
 #include "overlays.h"
 #include "notice_logic.h"
@@ -39,7 +41,10 @@ void ShowPicture() {
     const Canvas* frame = GameFrame();
     if (v.noticeOpen && !boxShown) click = NoticeClick{};  // a new box: no click on it yet
     boxShown = v.noticeOpen;
-    const Canvas* picture = ComposeView(frame, v, true, &notice);
+    // The game over's notice carries the board's answer (--board).
+    GameView shown = v;
+    shown.noticeText = DesktopNoticeText(v.noticeText);
+    const Canvas* picture = ComposeView(frame, shown, true, &notice);
     PresentFrame(picture);
     if (picture != frame) return;
     stats.frames++;
@@ -94,7 +99,7 @@ void HandleKey(const SDL_Event& event) {
             return;
         }
     }
-    Shown(GameKey(ClockNowUs(), KeyEvent{code, down, repeat, (key.mod & KMOD_ALT) != 0}));
+    Shown(ChallengeKey(ClockNowUs(), KeyEvent{code, down, repeat, (key.mod & KMOD_ALT) != 0}));
     ApplyRequests();
 }
 
@@ -194,6 +199,7 @@ void RunGameLoop() {
     // for a desktop user) this thread is woken ahead of ordinary work.
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     while (!quit) {
+        if (DesktopBoardPoll()) ShowPicture();
         if (StepIfDue()) {
             ShowPicture();
             continue;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "desktop_board.h"
 #include "desktop.h"
 #include "music_files.h"
 #include "options.h"
@@ -86,6 +87,7 @@ void SaveInTheBackground(int value) {
 // What the loop's end saves, for a way out that skips it (the display gone).
 void ClosingSaves() {
     ScoreKeeperStop();
+    DesktopBoardStop();
     GameDestroy();
     RecordFinish();
     SaveSettingsNow();
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
         std::puts("tolvenar " TOLVENAR_VERSION);
         return 0;
     }
+    if (!options.submitPath.empty()) return DesktopSubmit(options);
     // A bad recording is refused before any window opens.
     Replay replay;
     const char* replayPath = options.replayPath.empty() ? nullptr : options.replayPath.c_str();
@@ -218,7 +221,8 @@ int main(int argc, char** argv) {
     GameCreate(game);
     if (replayPath != nullptr) {
         ReplayPlayStart(replay);
-    } else if (recordPath != nullptr && !RecordStart(recordPath, "tolvenar", &error)) {
+    } else if ((recordPath != nullptr && !RecordStart(recordPath, "tolvenar", &error)) ||
+               !DesktopBoardStart(options, game, window, &error)) {
         std::fprintf(stderr, "tolvenar: %s\n", error.c_str());
         SoundShutdown();
         SDL_DestroyWindow(window);
@@ -234,6 +238,7 @@ int main(int argc, char** argv) {
     RunGameLoop();
 
     ScoreKeeperStop();
+    DesktopBoardStop();
     RecordFinish();
     GameDestroy();
     SaveSettingsNow();

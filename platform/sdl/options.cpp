@@ -87,6 +87,28 @@ const OptionEntry kOptions[] = {
          o.debugLives = std::stoi(v);
          return true;
      }},
+    {"--board", nullptr, "URL",
+     "play for the hall-of-fame board at URL: each game is a\n"
+     "challenge, recorded and sent to it at the game over",
+     [](Options& o, const std::string& v, std::string* e) {
+         if (v.empty()) *e = "--board needs the board's address, e.g. http://127.0.0.1:8080/";
+         o.board = v;
+         return !v.empty();
+     }},
+    {"--name", nullptr, "NAME", "your name on the board (else Name= in [Player]\nof settings.ini)",
+     [](Options& o, const std::string& v, std::string*) {
+         o.name = v;
+         return true;
+     }},
+    {"--submit", nullptr, "FILE",
+     "send a challenge game kept in FILE (its ticket in\n"
+     "FILE.ticket) to --board as --name, and exit: 0 taken,\n"
+     "1 refused, 2 bad arguments, 3 no connection",
+     [](Options& o, const std::string& v, std::string* e) {
+         if (v.empty()) *e = "--submit needs a recording";
+         o.submitPath = v;
+         return !v.empty();
+     }},
     {"--lang", nullptr, "CODE",
      "the game's texts in ko (Korean) or en (English), for\n"
      "this run; Language= in the settings keeps one",
@@ -148,6 +170,20 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
             return false;
         }
         if (!entry->apply(*options, value, error)) return false;
+    }
+    const Options& o = *options;
+    if (!o.board.empty() && (!o.recordPath.empty() || !o.replayPath.empty() || o.debugLives > 0)) {
+        // A challenge is recorded for the board, and its lives are the rules'.
+        *error = "--board plays challenge games: not with --record, --replay or --debug-lives";
+        return false;
+    }
+    if (!o.submitPath.empty() && (o.board.empty() || o.name.empty())) {
+        *error = "--submit FILE needs --board URL and --name NAME";
+        return false;
+    }
+    if (!o.name.empty() && o.board.empty()) {
+        *error = "--name is a name on a board: give --board URL too";
+        return false;
     }
     return true;
 }

@@ -15,6 +15,9 @@ struct Options {
     std::string recordPath;  // --record FILE
     std::string replayPath;  // --replay FILE; one of the two at most
     int debugLives = 0;      // --debug-lives N: every game starts with N lives
+    std::string board;       // --board URL: play challenge games for it
+    std::string name;        // --name NAME on the board, for this run
+    std::string submitPath;  // --submit FILE: send a recorded challenge game, and exit
     std::string language;    // --lang CODE as given ("" : the settings' language)
 };
 

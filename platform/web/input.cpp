@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "challenge.h"
 #include "platform.h"
 #include "web.h"
 
@@ -64,7 +65,9 @@ void Key(int code, bool down, bool repeat, bool alt) {
     if (ViewerKey(code, down, repeat)) return;
     if (code == KEY_F || code == KEY_TAB) return;  // the viewer's alone
     if (code == KEY_ENTER && down && !repeat && !alt) NewGameIfOver();
-    Took(GameKey(NowUs(), KeyEvent{code, down, repeat, alt}));
+    const bool waiting = ChallengeTicketWaiting();
+    Took(ChallengeKey(NowUs(), KeyEvent{code, down, repeat, alt}));
+    if (waiting && ChallengeWantsTicket()) PageWantTicket();
 }
 
 EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* e, void*) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "challenge.h"
 #include "commands.h"
 #include "overlays.h"
 #include "platform.h"
@@ -19,6 +20,8 @@
 #include "settings.h"
 #include "state_fields.h"
 #include "web.h"
+
+void OfferChallenge(const ChallengeGame& game);
 
 namespace {
 
@@ -32,6 +35,9 @@ constexpr int CATCH_UP_PERIODS = 4;
 // once the page goes.
 constexpr const char* kRecordingPath = "/recording.tlvr";
 constexpr const char* kWatchPath = "/watched.tlvr";
+// A challenge game for the board that serves the page, recorded alone.
+constexpr const char* kChallengePath = "/challenge.tlvr";
+GameConfig lastConfig;  // of the game being played, for a challenge to start from
 // At most this much real time counts at once while watching, so that a
 // hidden tab does not rush the recording on when it comes back.
 constexpr int64_t WATCH_MAX_GAP_US = 250000;
@@ -95,6 +101,7 @@ void StartPlaying(uint32_t seed) {
     config.catchUpPeriods = CATCH_UP_PERIODS;
     config.language = Language();
     GameCreate(config);
+    lastConfig = config;
     mode = Mode::Play;
     afterGameOver = false;
     std::string error;
@@ -197,7 +204,12 @@ void Show() {
     if (mode == Mode::Play && v.noticeOpen != noticeShown) {
         noticeShown = v.noticeOpen;
         if (noticeShown) {
-            OfferRecording();
+            ChallengeGame game;
+            if (ChallengeTakeFinished(&game)) {
+                OfferChallenge(game);
+            } else {
+                OfferRecording();
+            }
             PageShowNotice(v.noticeText, v.noticeCaption);
         } else {
             PageHideNotice();
@@ -212,6 +224,18 @@ void NewGameIfOver() {
     RecordFinish();
     GameDestroy();
     StartPlaying(0);
+}
+
+// A challenge played to its game over: offered as a file, and to the board.
+void OfferChallenge(const ChallengeGame& game) {
+    std::string text;
+    if (std::FILE* f = std::fopen(game.recordPath.c_str(), "rb")) {
+        char buf[1 << 14];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+    }
+    PageOfferRecording(text.data(), static_cast<int>(text.size()));
+    if (game.whole) PageChallengeOver(game.ticket.c_str(), text.data(), static_cast<int>(text.size()));
 }
 
 // The game so far, ended here, for the page to offer as a file.
@@ -332,6 +356,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_new_game(uint32_t seed) {
 // holds it or lets it go, as a held key.
 extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_hold(int source, int code, int down) {
     Hold(source, code, down != 0);
+}
+
+// The page is served by a board (GET /api/board answered): the games
+// started while a ticket waits are challenges.
+extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_challenge_on() {
+    if (!ChallengeModeOn()) ChallengeModeStart(lastConfig, kChallengePath, "tolvenar");
+}
+
+// A ticket the page fetched, for the next game: its text put in the buffer
+// by the page, the seed as its 32 bits.
+std::vector<uint8_t> ticketBytes;
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* tolvenar_ticket_buffer(int size) {
+    ticketBytes.assign(static_cast<size_t>(size < 0 ? 0 : size), 0);
+    return ticketBytes.data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_offer_ticket(int seed) {
+    ChallengeOfferTicket(static_cast<uint32_t>(seed), std::string(ticketBytes.begin(), ticketBytes.end()));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_watch_control(int control) {

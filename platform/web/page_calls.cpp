@@ -35,6 +35,12 @@ EM_JS(void, PageToggleFullscreen, (), {
 EM_JS(void, PageOfferRecording, (const char* text, int size), {
     window.tolvenarPage.offerRecording(UTF8ToString(text, size));
 });
+EM_JS(void, PageChallengeOver, (const char* ticket, const char* text, int size), {
+    window.dispatchEvent(new CustomEvent('tolvenar-challenge', { detail: { ticket: UTF8ToString(ticket), text: UTF8ToString(text, size) } }));
+});
+EM_JS(void, PageWantTicket, (), {
+    window.dispatchEvent(new CustomEvent('tolvenar-want-ticket'));
+});
 EM_JS(void, PageWatchState, (bool watching, int speed, bool paused, bool ended), {
     window.tolvenarPage.watchState(!!watching, speed, !!paused, !!ended);
 });

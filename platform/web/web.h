@@ -54,6 +54,10 @@ void PageStartMusic();
 void PageSetSound(bool music, bool effects, int volume);
 void PageToggleFullscreen();
 void PageOfferRecording(const char* text, int size);
+// A challenge game ended: the page offers to send it to its board.
+void PageChallengeOver(const char* ticket, const char* text, int size);
+// A challenge began with the waiting ticket: the page fetches the next.
+void PageWantTicket();
 void PageWatchState(bool watching, int speed, bool paused, bool ended);
 void PageWatchEnded(const char* message, bool matched);
 void PageSetLanguage(const char* code);

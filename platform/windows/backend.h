@@ -29,6 +29,17 @@ int OpenGameWindow(const WindowOptions& options, int showCommand);
 int RunMessageLoop();  // until the window closes; the exit code
 bool WindowClosing();
 
+// board_win.cpp: playing for a board (--board, --name, --submit). Start
+// after GameCreate(); a missing name is said and the games are played as
+// usual. Poll once a step: true when the notice's text changed.
+struct GameConfig;
+void WindowsBoardStart(const Options& options, const GameConfig& game, int64_t (*nowUs)());
+bool WindowsBoardPoll();
+const char* WindowsNoticeText(const char* gameText);
+void WindowsBoardStop();
+int WindowsSubmit(const Options& options);  // the exit code
+bool WindowsBoardUrlValid(const std::string& url, std::string* why);
+
 // outputs.cpp: what the game asks of the program.
 void EffectSound(int waveId);
 void KeepBest(int32_t score);

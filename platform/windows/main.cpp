@@ -81,6 +81,12 @@ int ReadArguments(WindowOptions* options) {
         Tell("tolvenar " TOLVENAR_VERSION "\n", false);
         return 0;
     }
+    std::string why;
+    if (!o.board.empty() && !WindowsBoardUrlValid(o.board, &why)) {
+        Tell("tolvenar: " + why + "\n", true);
+        return 2;
+    }
+    if (!o.submitPath.empty()) return WindowsSubmit(o);
     if (!o.recordPath.empty()) {
         // Said before the window opens, while the player can still read it.
         FILE* f = std::fopen(o.recordPath.c_str(), "wb");

@@ -25,6 +25,7 @@
 
 #include "backend.h"
 #include "canvas.h"
+#include "challenge.h"
 #include "overlays.h"
 #include "platform.h"
 #include "playback_clock.h"
@@ -143,7 +144,10 @@ void Paint(HWND window) {
         const Canvas* frame = GameFrame();
         if (v.noticeOpen && !noticeShown) okPressed = false;  // a new box: no click on it yet
         noticeShown = v.noticeOpen;
-        const Canvas* c = ComposeView(frame, v, true, &notice);
+        // The game over's notice carries the board's answer (--board).
+        GameView shown = v;
+        shown.noticeText = WindowsNoticeText(v.noticeText);
+        const Canvas* c = ComposeView(frame, shown, true, &notice);
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = c->width;
@@ -281,7 +285,7 @@ void GameKeyNow(int key, bool down, bool repeat, bool alt = false) {
             return;
         }
     }
-    Shown(GameKey(now, KeyEvent{key, down, repeat, alt}));
+    Shown(ChallengeKey(now, KeyEvent{key, down, repeat, alt}));
 }
 
 void PadKey(int key, bool down, bool repeat) {
@@ -292,6 +296,7 @@ void Step() {
     if (closing) return;
     const int64_t now = NowUs();
     KeptSettingsSaveIfDue(now);
+    if (WindowsBoardPoll()) Present();
     if (watching) {
         if (WatchStep(now)) Present();
         if (active) PadPoll(GameViewNow().period, PadKey);
@@ -336,6 +341,7 @@ void Close(HWND window) {
     if (closing) return;
     closing = true;
     KillTimer(window, kClockTimer);
+    WindowsBoardStop();
     RecordFinish();
     GameDestroy();  // saves the high score
     KeptSettingsSaveNow();
@@ -373,6 +379,8 @@ bool CreateGame() {
     } else if (!options.options.recordPath.empty()) {
         std::string error;
         if (!RecordStart(options.options.recordPath.c_str(), "tolvenar", &error)) Say("tolvenar: " + error);
+    } else {
+        WindowsBoardStart(options.options, config, NowUs);
     }
     const GameView& v = GameViewNow();
     PrepareOverlays(*v.texts);

@@ -774,3 +774,64 @@ test('a gamepad plays as on the desktop: Start, the stick, and a held south butt
   await pad(() => { window.fakePad.buttons[0].pressed = false; });
   await context.close();
 });
+
+// The page served by a board (tolvenar-board --site): a challenge game played
+// to its game over at real speed (the vehicles let through, about 1:50),
+// sent under a name the page keeps, found in the hall of fame, and its
+// recording watched from the page's "watch" link.
+const boardProgram = path.join(nativeBuild, 'board/tolvenar-board');
+test('served by a board: a challenge game is sent, shown in the hall of fame and watched', {
+  skip: !fs.existsSync(boardProgram) && 'tolvenar-board is not built', timeout: 300000,
+}, async () => {
+  const board = spawn(boardProgram, ['--listen', '127.0.0.1:0', '--database', `sqlite:${path.join(work, 'board.sqlite3')}`,
+    '--site', path.join(webBuild, 'site')], { stdio: ['ignore', 'pipe', 'ignore'] });
+  try {
+    const url = await new Promise((resolve, reject) => {
+      let text = '';
+      board.stdout.on('data', (chunk) => {
+        text += chunk;
+        const m = /serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+        if (m) resolve(m[1]);
+      });
+      setTimeout(() => reject(new Error('the board did not start')), 20000);
+    });
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1000, height: 480 });
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(`${url}play/`);
+    await page.waitForFunction(() => window.tolvenarBoard && window.tolvenarBoard.tickets > 0, { timeout: 20000 });
+    // In the middle of a session: the cannon moved; the challenge starts it over.
+    await page.keyboard.down('ArrowLeft');
+    await waitFor(page, 'cannonX', (v) => v < 400);
+    await page.keyboard.up('ArrowLeft');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'running', (v) => v === 1);
+    assert.equal(await value(page, 'cannonX'), 420);
+    await page.waitForFunction(() => window.tolvenarBoard.tickets > 1, { timeout: 20000 });  // the next game's
+    await page.waitForSelector('#board-submit:not([hidden])', { timeout: 200000 });
+    await page.type('#board-name', '브라우저 Kim');
+    await page.click('#board-send');
+    await page.waitForFunction(() => /^#\d+/.test(document.getElementById('board-result').textContent), { timeout: 30000 });
+    await shot(page, 'board-sent.png');
+    assert.equal(await page.evaluate(() => localStorage.getItem('tolvenar/board-name')), '브라우저 Kim');
+    const answer = await page.evaluate(() => window.tolvenarBoard.answer.body);
+
+    // The hall of fame lists it, with a link that plays its recording.
+    await page.goto(url);
+    const html = await page.content();
+    assert.match(html, /<td>브라우저 Kim<\/td>/);
+    const watch = await page.$eval(`a[href$="/api/games/${answer.id}/replay"]`, (a) => a.href);
+    await page.goto(watch);
+    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.watch.watching, { timeout: 20000 });
+    await page.click('#watch-speed');
+    await page.waitForFunction(() => window.tolvenarPage.watch.ended, { timeout: 120000 });
+    assert.equal(await page.evaluate(() => window.tolvenarPage.watch.matched), true);
+    assert.ok(await value(page, 'period') > 6000, 'the whole game was watched');
+    assert.deepEqual(errors, []);
+    await context.close();
+  } finally {
+    board.kill();
+  }
+});

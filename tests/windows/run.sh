@@ -6,7 +6,8 @@
 # the same scenarios on both systems, the high-score file through the
 # Windows file functions, and the real program played under Xvfb.
 #
-# usage: tests/windows/run.sh LINUX_HEADLESS   (the Linux driver to compare with)
+# usage: tests/windows/run.sh LINUX_HEADLESS [TOLVENAR_BOARD]
+#   (the Linux driver to compare with; a board to play for, when built)
 # KEEP_WINDOWS_TESTS=1 keeps the work folder for a look afterwards.
 set -euo pipefail
 
@@ -84,6 +85,9 @@ echo "prefix ready in $(($(date +%s) - prefix_start)) s"
 check "same output on Linux and Windows" bash "$here/determinism.sh" "$linux_headless" "$headless_exe" "$work/determinism"
 check "high-score file" bash "$here/store.sh" "$headless_exe" "$work/store"
 check "tolvenar.exe under Xvfb" bash "$here/e2e.sh" "$exe" "$headless_exe" "$linux_headless" "$work/e2e"
+if [ -n "${2:-}" ]; then
+  check "playing for a board" bash "$here/board.sh" "$exe" "$linux_headless" "$(realpath "$2")" "$work/board"
+fi
 
 echo "Windows tests: $passed of $((passed + failed)) groups passed in $(($(date +%s) - start)) s"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+#include "board_link.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "challenge.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string Join(const std::string& board, const char* path) {
+    std::string url = board;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url + path;
+}
+
+// The board's sentence for a refusal, or the status when it sent none.
+std::string ErrorOf(const HttpAnswer& a) {
+    const json j = json::parse(a.body, nullptr, false);
+    if (j.is_object() && j.contains("error") && j["error"].is_string()) return j["error"].get<std::string>();
+    return "the board answered with status " + std::to_string(a.status);
+}
+
+}  // namespace
+
+bool BoardUrlValid(const std::string& url, std::string* why) {
+    const bool http = url.rfind("http://", 0) == 0;
+    const bool https = url.rfind("https://", 0) == 0;
+    const size_t host = http ? 7 : 8;
+    if ((!http && !https) || url.size() <= host || url[host] == '/' || url[host] == ':') {
+        *why = "a board is an address such as http://127.0.0.1:8080/, not '" + url + "'";
+        return false;
+    }
+    for (char c : url) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+            *why = "a board's address has no spaces or control characters";
+            return false;
+        }
+    }
+    return true;
+}
+
+BoardTicket BoardFetchTicket(const std::string& board) {
+    BoardTicket t;
+    const HttpAnswer a = HttpRequest(Join(board, "/api/challenge"), "");
+    if (a.status == 0) {
+        t.noConnection = true;
+        t.error = a.error;
+        return t;
+    }
+    if (a.status != 200) {
+        t.error = ErrorOf(a);
+        return t;
+    }
+    const json j = json::parse(a.body, nullptr, false);
+    if (!j.is_object() || !j.contains("seed") || !j["seed"].is_number_unsigned() || !j.contains("ticket") ||
+        !j["ticket"].is_string() || j["seed"].get<uint64_t>() > UINT32_MAX) {
+        t.error = "the board's ticket is not one (is it a Tolvenar board?)";
+        return t;
+    }
+    t.ok = true;
+    t.seed = static_cast<uint32_t>(j["seed"].get<uint64_t>());
+    t.ticket = j["ticket"].get<std::string>();
+    return t;
+}
+
+BoardSubmission BoardSubmit(const std::string& board, const std::string& name, const std::string& ticket,
+                            const std::string& recording) {
+    BoardSubmission s;
+    const std::string body = json{{"name", name}, {"ticket", ticket}, {"replay", recording}}.dump(
+        -1, ' ', false, json::error_handler_t::replace);
+    HttpAnswer a;
+    // A board whose verifiers are all busy says when to come back; a few tries.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        a = HttpRequest(Join(board, "/api/games"), body);
+        if (a.status != 503) break;
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    }
+    if (a.status == 0) {
+        s.sentence = a.error;
+        return s;
+    }
+    if (a.status != 201) {
+        s.outcome = SubmitOutcome::Refused;
+        s.sentence = ErrorOf(a);
+        return s;
+    }
+    const json j = json::parse(a.body, nullptr, false);
+    s.outcome = SubmitOutcome::Accepted;
+    if (j.is_object()) {
+        s.rank = j.value("rank", int64_t{0});
+        s.score = j.value("score", int64_t{0});
+        s.stage = j.value("stage", int64_t{0});
+    }
+    return s;
+}
+
+std::string SubmissionLine(const BoardSubmission& s) {
+    switch (s.outcome) {
+    case SubmitOutcome::Accepted:
+        return "the board took the game: rank " + std::to_string(s.rank) + ", score " + std::to_string(s.score) +
+               ", stage " + std::to_string(s.stage);
+    case SubmitOutcome::Refused: return "the board refused the game: " + s.sentence;
+    case SubmitOutcome::NoConnection: break;
+    }
+    return "the game could not be sent to the board: " + s.sentence;
+}
+
+int SubmitFromCommandLine(const std::string& recording, const std::string& board, const std::string& name,
+                          const char* program, std::FILE* out, std::FILE* err) {
+    std::string why;
+    if (!BoardUrlValid(board, &why)) {
+        std::fprintf(err, "%s: %s\n", program, why.c_str());
+        return 2;
+    }
+    std::ifstream file(recording, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        std::fprintf(err, "%s: cannot read the recording %s\n", program, recording.c_str());
+        return 2;
+    }
+    const std::string ticketPath = ChallengeTicketPath(recording);
+    std::ifstream ticketFile(ticketPath, std::ios::binary);
+    std::string ticket;
+    std::getline(ticketFile, ticket);
+    if (!ticket.empty() && ticket.back() == '\r') ticket.pop_back();
+    if (ticket.empty()) {
+        std::fprintf(err, "%s: no ticket in %s: only a challenge game played for a board (tolvenar --board URL) "
+                     "can be submitted, with the ticket kept beside it\n", program, ticketPath.c_str());
+        return 2;
+    }
+    const BoardSubmission s = BoardSubmit(board, name, ticket, text.str());
+    const std::string line = SubmissionLine(s);
+    std::fprintf(s.outcome == SubmitOutcome::Accepted ? out : err, "%s: %s\n", program, line.c_str());
+    switch (s.outcome) {
+    case SubmitOutcome::Accepted: return 0;
+    case SubmitOutcome::Refused: return 1;
+    case SubmitOutcome::NoConnection: break;
+    }
+    return 3;
+}
+
+// ---- in the background ----
+
+namespace {
+
+struct Job {
+    bool submit = false;
+    std::string name, ticket, recording;
+};
+
+std::mutex lock;
+std::condition_variable wakeWorker;
+std::thread worker;
+std::string boardUrl;
+void (*wakeLoop)() = nullptr;
+std::deque<Job> jobs;
+std::deque<BoardLinkAnswer> answers;
+bool working = false;
+bool stopping = false;
+
+void Work() {
+    std::unique_lock<std::mutex> held(lock);
+    for (;;) {
+        wakeWorker.wait(held, [] { return stopping || !jobs.empty(); });
+        if (jobs.empty()) return;
+        const Job job = jobs.front();
+        jobs.pop_front();
+        // A ticket asked for while closing is not worth the wait.
+        if (stopping && !job.submit) continue;
+        working = true;
+        held.unlock();
+        BoardLinkAnswer a;
+        if (job.submit) {
+            a.kind = BoardLinkAnswer::Submission;
+            a.submission = BoardSubmit(boardUrl, job.name, job.ticket, job.recording);
+        } else {
+            a.ticket = BoardFetchTicket(boardUrl);
+        }
+        held.lock();
+        working = false;
+        answers.push_back(std::move(a));
+        if (wakeLoop != nullptr) wakeLoop();
+    }
+}
+
+void Queue(Job job) {
+    {
+        std::lock_guard<std::mutex> held(lock);
+        jobs.push_back(std::move(job));
+    }
+    wakeWorker.notify_one();
+}
+
+}  // namespace
+
+void BoardLinkStart(const std::string& board, void (*wake)()) {
+    boardUrl = board;
+    wakeLoop = wake;
+    stopping = false;
+    worker = std::thread(Work);
+}
+
+void BoardLinkStop() {
+    if (!worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        stopping = true;
+    }
+    wakeWorker.notify_one();
+    worker.join();
+}
+
+void BoardLinkAskTicket() {
+    Queue(Job{});
+}
+
+void BoardLinkSubmit(const std::string& name, const std::string& ticket, const std::string& recording) {
+    Queue(Job{true, name, ticket, recording});
+}
+
+bool BoardLinkBusy() {
+    std::lock_guard<std::mutex> held(lock);
+    return working || !jobs.empty();
+}
+
+bool BoardLinkTake(BoardLinkAnswer* answer) {
+    std::lock_guard<std::mutex> held(lock);
+    if (answers.empty()) return false;
+    *answer = std::move(answers.front());
+    answers.pop_front();
+    return true;
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# tolvenar.exe and a board on the loopback, through WinHTTP under Wine:
+# --submit of a challenge game recorded by the Linux driver (taken, then
+# refused as its ticket is used, and no board there), and --board: the
+# ticket fetched as the program starts, the Enter that starts a game after
+# the cannon was moved begins a challenge recording on the ticket's seed in
+# %APPDATA%\Tolvenar, and alt+F4 ends it with nothing sent. The game over
+# and its submission are the shared code the desktop's test plays through.
+#
+# usage: board.sh TOLVENAR_EXE LINUX_HEADLESS TOLVENAR_BOARD WORK_DIR
+# (WINEPREFIX and DISPLAY set up by run.sh)
+set -euo pipefail
+# shellcheck source=../lib/e2e.sh
+. "$(dirname "$0")/../lib/e2e.sh"
+
+program=$1
+headless=$2
+board_program=$3
+e2e_setup windows-board "$4"
+err_file="$work/game.err"
+err_noise='^ALSA lib'
+
+step "a board on the loopback"
+"$board_program" --listen 127.0.0.1:0 --database "sqlite:$work/board.sqlite3" >"$work/board.out" 2>"$work/board.err" &
+e2e_server $!
+board_up() { grep -q 'serving http://127.0.0.1:[0-9]*/' "$work/board.out"; }
+wait_for 20 board_up || fail "the board did not start: $(cat "$work/board.err")"
+url=$(sed -n 's|.*serving \(http://127.0.0.1:[0-9]*/\).*|\1|p' "$work/board.out")
+json_field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+
+step "--submit through WinHTTP"
+curl -sf "${url}api/challenge" >"$work/ticket.json" || fail "no ticket from the board"
+seed=$(json_field seed <"$work/ticket.json")
+game=$work/game.replay
+printf 'press enter\nrelease enter\ntick 20000\n' | "$headless" --seed "$seed" --record "$game" --challenge ||
+  fail "the driver recorded no challenge"
+json_field ticket <"$work/ticket.json" >"$game.ticket"
+submit() { wine "$program" --submit "$(win_path "$game")" --board "$1" --name Wine >"$work/submit.out" 2>"$err_file"; }
+rc=0; submit "$url" || rc=$?
+[ "$rc" = 0 ] || fail "--submit of a good game exits with $rc"
+grep -q 'rank 1' "$work/submit.out" || fail "--submit does not tell the rank: $(cat "$work/submit.out")"
+curl -sf "${url}api/top" | grep -q '"name":"Wine"' || fail "the game sent is not on the board"
+rc=0; submit "$url" || rc=$?
+[ "$rc" = 1 ] && grep -q 'used' "$err_file" || fail "a used ticket: exit $rc"
+rc=0; submit http://127.0.0.1:1/ || rc=$?
+[ "$rc" = 3 ] || fail "--submit with no board there exits with $rc, not 3"
+
+step "--board: a challenge started after the cannon moved"
+appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null)
+kept="$appdata/Tolvenar/challenge.replay"
+rm -f "$kept" "$kept.ticket"
+: >"$err_file"
+(cd "$work" && exec wine "$program" --board "$url" --name Wine 2>>"$err_file") &
+game_pid=$!
+e2e_track "$game_pid"
+find_window 60 --name '^Tolvenar$' || fail "no window named Tolvenar appeared"
+focus
+xdotool keydown Left
+sleep 1
+xdotool keyup Left
+sleep 2  # the ticket is asked for as the program starts
+xdotool key Return
+wait_for 15 test -s "$kept.ticket" || fail "no challenge began (no ticket kept beside $kept)"
+sleep 1
+xdotool key alt+F4
+wait_for 15 ended "$game_pid" || fail "alt+F4 did not end the program"
+wait_gone "$game_pid"
+[ "$exit_code" = 0 ] || fail "the program exits with $exit_code"
+sed -n 3p "$kept" | grep -qx "seed [0-9]*" || fail "no seed line in $kept"
+ticket_seed=$(cut -d. -f3 "$kept.ticket")
+sed -n 3p "$kept" | grep -qx "seed $ticket_seed" || fail "the challenge is not on the ticket's seed ($ticket_seed): $(sed -n 3p "$kept")"
+sed -n 5p "$kept" | grep -qx '0 down enter' || fail "the challenge does not start with its Enter: $(sed -n 5p "$kept")"
+recording_end "$kept"
+[ "$(curl -sf "${url}api/top" | grep -o '"name"' | wc -l)" = 1 ] || fail "a game without its game over was sent"
+echo "challenge on seed $ticket_seed recorded to period $end_period"
