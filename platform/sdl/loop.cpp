@@ -210,6 +210,9 @@ void RunGameLoop() {
         if (save < wait) wait = save;
         if (wait > MAX_WAIT_MS) wait = MAX_WAIT_MS;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 0) continue;
+        // The game may have slept through quiet periods: an input is applied
+        // after them, as it would have been had the loop woken at each.
+        if (StepIfDue()) ShowPicture();
         do {
             HandleEvent(event);
         } while (!quit && SDL_PollEvent(&event) != 0);
