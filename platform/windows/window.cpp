@@ -259,6 +259,9 @@ int RunMessageLoop() {
     MSG msg;
     int code = 0;
     for (;;) {
+        // First the periods slept through (quiet ones, passed over at once),
+        // so that an input that woke the loop comes after them.
+        Step();
         bool quit = false;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -270,7 +273,6 @@ int RunMessageLoop() {
             DispatchMessageW(&msg);
         }
         if (quit) break;
-        Step();
         const DWORD wait = GameSleepMs(NowUs());  // GAME_IDLE (paused) is INFINITE: until a message comes
         if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
