@@ -482,13 +482,8 @@ bool CheckBmp24(const unsigned char* data, size_t size, int* width, int* height)
 }
 
 const Sprite* Decoded(const Sprite* sprite) {
-    if (sprite == nullptr || sprite->bitmap == nullptr) return sprite;
-    // Pictures are kept in one place for the whole run (sprites.cpp), and
-    // decoding makes what was checked at load ready: not a change of value.
-    Sprite& s = const_cast<Sprite&>(*sprite);
-    const unsigned char* data = s.bitmap;
-    s.bitmap = nullptr;
-    if (!DecodeBmp24(data, s.bitmapSize, s)) s = Sprite{};
+    // All at once, so that only the first frame allocates.
+    if (sprite != nullptr && sprite->bitmap != nullptr) DecodeLoadedPictures();
     return sprite;
 }
 

@@ -41,8 +41,10 @@ struct Sprite {
     size_t bitmapSize = 0;
 };
 
-// The sprite ready to draw: decoded now if it was not yet.
+// The sprite ready to draw: decoded now, with every other picture loaded
+// and not yet decoded, if it was not yet.
 const Sprite* Decoded(const Sprite* sprite);
+void DecodeLoadedPictures();  // sprites.cpp
 
 // Builds a sprite from 0x00RRGGBB pixels (rows top to bottom). Its pixels
 // do not change afterwards: the back buffer tells pictures apart by serial.

@@ -32,3 +32,13 @@ const Sprite* LoadSprite(int resourceId) {
     ready[slot] = true;
     return &loaded[slot];
 }
+
+void DecodeLoadedPictures() {
+    for (Sprite& s : loaded) {
+        if (s.bitmap == nullptr) continue;
+        const unsigned char* data = s.bitmap;
+        s.bitmap = nullptr;
+        // Checked when loaded, so this holds; if not, the picture draws nothing.
+        if (!DecodeBmp24(data, s.bitmapSize, s)) s = Sprite{};
+    }
+}
