@@ -72,6 +72,35 @@ inline bool Contains(const CanvasRect& outer, const CanvasRect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
+// The smallest area holding both.
+inline CanvasRect Box(const CanvasRect& a, const CanvasRect& b) {
+    const int x0 = a.x < b.x ? a.x : b.x;
+    const int y0 = a.y < b.y ? a.y : b.y;
+    const int x1 = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+    const int y1 = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+    return CanvasRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+inline int64_t BoxArea(const CanvasRect& a, const CanvasRect& b) {
+    const CanvasRect box = Box(a, b);
+    return int64_t{box.w} * box.h;
+}
+
+// Joins two areas whose box costs no more than both apart and `cost` more
+// (overlapping ones usually), and again until no pair does.
+void JoinChanges(CanvasChanges& changes, int64_t cost) {
+    CanvasRect* r = changes.rects;
+    for (int i = 0; i < changes.count; i++) {
+        for (int j = i + 1; j < changes.count; j++) {
+            if (BoxArea(r[i], r[j]) > int64_t{r[i].w} * r[i].h + int64_t{r[j].w} * r[j].h + cost) continue;
+            r[i] = Box(r[i], r[j]);
+            r[j] = r[--changes.count];
+            j = i;  // the grown area may now take in one passed over
+        }
+    }
+}
+constexpr int64_t FULL_JOIN_COST_PIXELS = 4096;
+
 // A text is copied back and drawn again in the same box, a sprite drawn
 // where it was: an area inside one already listed adds nothing.
 void AddChange(const CanvasRect& r) {
@@ -85,8 +114,13 @@ void AddChange(const CanvasRect& r) {
         }
     }
     if (c.count == CANVAS_MAX_CHANGES) {
-        ChangedAll();
-        return;
+        // Full: the areas close together are joined, more loosely than for
+        // the present; when that leaves little room, it is all.
+        JoinChanges(c, FULL_JOIN_COST_PIXELS);
+        if (c.count > CANVAS_MAX_CHANGES * 3 / 4) {
+            ChangedAll();
+            return;
+        }
     }
     c.rects[c.count++] = r;
 }
@@ -238,22 +272,8 @@ void TakeCanvasChanges(const Canvas* canvas, CanvasChanges& out) {
 
 void MergeChanges(CanvasChanges& changes, int width, int height) {
     if (changes.all) return;
-    CanvasRect* r = changes.rects;
-    // Two areas whose box costs no more than both apart (overlapping ones
-    // usually) become that box; again until no pair does.
-    for (int i = 0; i < changes.count; i++) {
-        for (int j = i + 1; j < changes.count; j++) {
-            const int x0 = r[i].x < r[j].x ? r[i].x : r[j].x;
-            const int y0 = r[i].y < r[j].y ? r[i].y : r[j].y;
-            const int x1 = r[i].x + r[i].w > r[j].x + r[j].w ? r[i].x + r[i].w : r[j].x + r[j].w;
-            const int y1 = r[i].y + r[i].h > r[j].y + r[j].h ? r[i].y + r[i].h : r[j].y + r[j].h;
-            const int64_t box = int64_t{x1 - x0} * (y1 - y0);
-            if (box > int64_t{r[i].w} * r[i].h + int64_t{r[j].w} * r[j].h + CHANGE_COST_PIXELS) continue;
-            r[i] = CanvasRect{x0, y0, x1 - x0, y1 - y0};
-            r[j] = r[--changes.count];
-            j = i;  // the grown area may now take in one passed over
-        }
-    }
+    JoinChanges(changes, CHANGE_COST_PIXELS);
+    const CanvasRect* r = changes.rects;
     // Copying it all at once is no dearer than areas that add up to most of it.
     int64_t area = 0;
     for (int i = 0; i < changes.count; i++) area += int64_t{r[i].w} * r[i].h + CHANGE_COST_PIXELS;
