@@ -191,7 +191,7 @@ int64_t ClockNowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - origin).count();
 }
 
-void RunGameLoop() {
+void RunGameLoop(void (*afterFirstPicture)()) {
     // A tick waits for no one but the clock: on a busy machine a thread of
     // ordinary priority can wake a whole period late, and that period's tick
     // is merged into the next. Where the system allows it (root, or rtkit
@@ -200,6 +200,10 @@ void RunGameLoop() {
     while (!quit) {
         if (StepIfDue()) {
             ShowPicture();
+            if (afterFirstPicture != nullptr && stats.firstFrameUs >= 0) {
+                afterFirstPicture();
+                afterFirstPicture = nullptr;
+            }
             continue;
         }
         SaveSettingsIfDue();

@@ -127,6 +127,17 @@ void PrintStats() {
                  static_cast<double>(s.firstFrameUs) / 1e3);
 }
 
+Options soundOptions;
+
+void StartSound() {
+    const Settings& settings = CurrentSettings();
+    if (!soundOptions.noSound) SoundInit();
+    SoundSetMusic(settings.music && !soundOptions.noMusic);
+    SoundSetEffects(settings.effects);
+    SoundSetVolume(settings.volume);
+    SoundStartMusic();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,12 +197,7 @@ int main(int argc, char** argv) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "tolvenar: no gamepads: %s\n", SDL_GetError());
     }
-    const Settings& settings = CurrentSettings();
-    if (!options.noSound) SoundInit();
-    SoundSetMusic(settings.music && !options.noMusic);
-    SoundSetEffects(settings.effects);
-    SoundSetVolume(settings.volume);
-    SoundStartMusic();
+    soundOptions = options;
 
     // A recording being watched brings its own seed and best score.
     GameConfig game;
@@ -218,7 +224,9 @@ int main(int argc, char** argv) {
     if (replayPath == nullptr) ScoreKeeperStart(view.bestScore, SaveInTheBackground);
     SDL_ShowWindow(window);
 
-    RunGameLoop();
+    // The sound device and the music (whose whole file is checked first)
+    // are opened once the first picture is up: nothing is heard before then.
+    RunGameLoop(StartSound);
 
     ScoreKeeperStop();
     RecordFinish();
