@@ -43,7 +43,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../lib/bench.sh
 . "$root/tests/lib/bench.sh"
-build=${1:-$root/build}
+build=$(realpath -m "${1:-$root/build}")
 seconds=${IDLE_SECONDS:-30}
 runs=${RUNS:-5}
 groups=${GROUPS_TO_RUN:-1x 2x fs}
@@ -78,11 +78,11 @@ trap cleanup EXIT
 # it is not ours byte for byte and goes through the synthesiser).
 mkdir -p "$work/none/bin" "$work/none/run" "$work/ours" "$work/player"
 cp "$program" "$work/none/bin/tolvenar"
-before=${BEFORE:-}
-if [ -n "$before" ]; then
-  [ -x "$before/platform/sdl/tolvenar" ] || { echo "idle_cpu.sh: no $before/platform/sdl/tolvenar" >&2; exit 1; }
+before_build=${BEFORE:-}
+if [ -n "$before_build" ]; then
+  [ -x "$before_build/platform/sdl/tolvenar" ] || { echo "idle_cpu.sh: no $before_build/platform/sdl/tolvenar" >&2; exit 1; }
   mkdir -p "$work/before/bin"
-  cp "$before/platform/sdl/tolvenar" "$work/before/bin/tolvenar"
+  cp "$before_build/platform/sdl/tolvenar" "$work/before/bin/tolvenar"
 fi
 python3 - "$music_dir/BGM.mid" "$work/player/BGM.mid" <<'EOF'
 import sys
@@ -131,8 +131,8 @@ export SDL_AUDIODRIVER=dummy TOLVENAR_STATS=1
 
 members_of() {
   case $1 in
-    1x) echo "whole changed ogg silent music midi played${before:+ before}" ;;
-    *) echo "whole changed silent music played${before:+ before}" ;;
+    1x) echo "whole changed ogg silent music midi played${before_build:+ before}" ;;
+    *) echo "whole changed silent music played${before_build:+ before}" ;;
   esac
 }
 label() {
@@ -144,7 +144,7 @@ label() {
     music) echo "game idle, its music" ;;
     midi) echo "game idle, a player's BGM.mid" ;;
     played) echo "game played (Space held)" ;;
-    before) echo "game idle, silent: $before" ;;
+    before) echo "game idle, silent: $before_build" ;;
   esac
 }
 
