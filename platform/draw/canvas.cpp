@@ -6,6 +6,7 @@
 #include "canvas.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "draw.h"
@@ -235,7 +236,13 @@ void MakeSprite(Sprite& sprite, int width, int height, const uint32_t* pixels) {
 
 Canvas* BackBuffer() {
     if (!backBufferMade) {
-        MakeCanvas(backBuffer, CANVAS_WIDTH, CANVAS_HEIGHT);
+        // Zeroed pages from the system: black, and resident only once drawn on.
+        auto* pixels = static_cast<uint32_t*>(std::calloc(size_t{CANVAS_WIDTH} * CANVAS_HEIGHT, sizeof(uint32_t)));
+        if (pixels != nullptr) {
+            backBuffer.canvas = Canvas{CANVAS_WIDTH, CANVAS_HEIGHT, pixels};
+        } else {
+            MakeCanvas(backBuffer, CANVAS_WIDTH, CANVAS_HEIGHT);
+        }
         StartTracking();
         backBufferMade = true;
     }
@@ -243,6 +250,10 @@ Canvas* BackBuffer() {
 }
 
 void ClearBackBuffer() {
+    if (!backBufferMade) {
+        BackBuffer();  // made black
+        return;
+    }
     Canvas* canvas = BackBuffer();
     std::memset(canvas->pixels, 0, static_cast<size_t>(canvas->width) * static_cast<size_t>(canvas->height) * sizeof(uint32_t));
     StartTracking();

@@ -12,7 +12,9 @@
 #include <ctime>
 #include <string>
 
+#include "canvas.h"
 #include "desktop.h"
+#include "draw.h"
 #include "music_files.h"
 #include "options.h"
 #include "overlays.h"
@@ -21,7 +23,9 @@
 #include "score_keeper.h"
 #include "score_store.h"
 #include "settings.h"
+#include "resources.h"
 #include "system.h"
+#include "text.h"
 
 namespace {
 
@@ -127,6 +131,25 @@ void PrintStats() {
                  static_cast<double>(s.firstFrameUs) / 1e3);
 }
 
+// The pictures decoded and the font opened on a thread of their own while
+// the display starts up, which mostly waits on the X server; the game is
+// created once it is done, and nothing else touches them meanwhile.
+int ReadyThePictures(void*) {
+    for (int i = 0; i < SPRITE_COUNT; i++) LoadSprite(FIRST_BITMAP_ID + i);
+    DecodeLoadedPictures();
+    TextFontAvailable();
+    return 0;
+}
+
+struct ReadyingPictures {
+    SDL_Thread* thread = SDL_CreateThread(ReadyThePictures, "pictures", nullptr);
+    void Wait() {
+        if (thread != nullptr) SDL_WaitThread(thread, nullptr);
+        thread = nullptr;
+    }
+    ~ReadyingPictures() { Wait(); }
+};
+
 Options soundOptions;
 
 void StartSound() {
@@ -171,6 +194,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    ReadyingPictures pictures;
     if (!ChooseVideoDriver()) return 1;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Present through the X server's shared-memory image rather than SDL's
@@ -208,6 +232,7 @@ int main(int argc, char** argv) {
     game.outputs.saveBest = KeepBest;
     game.startLives = options.debugLives;
     if (replayPath != nullptr) PlaybackStart(window);
+    pictures.Wait();
     GameCreate(game);
     if (replayPath != nullptr) {
         ReplayPlayStart(replay);
