@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "canvas.h"
@@ -83,7 +84,19 @@ void Frame(Canvas* c, const Rect& r, int thickness, uint32_t colour) {
     Fill(c, Rect{r.x + r.w - thickness, r.y, thickness, r.h}, colour);
 }
 
-OwnedCanvas copy;  // the frame with an overlay on it
+// The frame with an overlay on it, from zeroed pages: resident only once an
+// overlay is first drawn, not from the start.
+struct {
+    Canvas canvas{0, 0, nullptr};
+} copy;
+
+bool EnsureCopy(int width, int height) {
+    if (copy.canvas.pixels != nullptr && copy.canvas.width == width && copy.canvas.height == height) return true;
+    std::free(copy.canvas.pixels);
+    auto* pixels = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(uint32_t)));
+    copy.canvas = pixels != nullptr ? Canvas{width, height, pixels} : Canvas{0, 0, nullptr};
+    return pixels != nullptr;
+}
 
 }  // namespace
 
@@ -150,9 +163,7 @@ const Canvas* Overlaid(const Canvas* frame, const char* bandTitle, const char* b
     const bool band = bandTitle != nullptr && bandHint != nullptr;
     const bool box = noticeText != nullptr && noticeCaption != nullptr;
     if (!band && !box) return frame;
-    if (copy.canvas.width != frame->width || copy.canvas.height != frame->height) {
-        MakeCanvas(copy, frame->width, frame->height);
-    }
+    if (!EnsureCopy(frame->width, frame->height)) return frame;
     std::memcpy(copy.canvas.pixels, frame->pixels,
                 static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height) * sizeof(uint32_t));
     if (band) DrawPauseBand(&copy.canvas, bandTitle, bandHint);
@@ -164,7 +175,7 @@ const Canvas* Overlaid(const Canvas* frame, const char* bandTitle, const char* b
 }
 
 void PrepareOverlayTexts(const char* bandTitle, const char* bandHint, const char* noticeText, const char* noticeCaption) {
-    if (copy.canvas.width != CANVAS_WIDTH) MakeCanvas(copy, CANVAS_WIDTH, CANVAS_HEIGHT);
+    EnsureCopy(CANVAS_WIDTH, CANVAS_HEIGHT);
     for (const char* text : {bandTitle, bandHint, noticeText, noticeCaption, NOTICE_OK_LABEL}) {
         if (text != nullptr) PrepareText(text);
     }
