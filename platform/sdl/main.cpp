@@ -2,10 +2,12 @@
 // tolvenar: the game in a window of its own, with sound and music.
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,9 +136,24 @@ void PrintStats() {
 // The pictures decoded and the font opened on a thread of their own while
 // the display starts up, which mostly waits on the X server; the game is
 // created once it is done, and nothing else touches them meanwhile.
+// The built-in bitmaps and waves are read once, when decoded: their pages
+// then go back to the system (a private mapping of the program's file,
+// read from it again if ever touched).
+void ReleaseResourcePages(int id) {
+    ResourceData res;
+    if (!ResourceBytes(id, res)) return;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return;
+    const uintptr_t page = static_cast<uintptr_t>(pageSize);
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(res.data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(res.data) + res.size) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 int ReadyThePictures(void*) {
     for (int i = 0; i < SPRITE_COUNT; i++) LoadSprite(FIRST_BITMAP_ID + i);
     DecodeLoadedPictures();
+    for (int i = 0; i < SPRITE_COUNT; i++) ReleaseResourcePages(FIRST_BITMAP_ID + i);
     TextFontAvailable();
     return 0;
 }
@@ -159,6 +176,7 @@ void StartSound() {
     SoundSetEffects(settings.effects);
     SoundSetVolume(settings.volume);
     SoundStartMusic();
+    for (int id : {static_cast<int>(WAVE_FIRE), static_cast<int>(WAVE_LAND)}) ReleaseResourcePages(id);
 }
 
 }  // namespace
