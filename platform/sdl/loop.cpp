@@ -22,6 +22,7 @@ namespace {
 
 // A paused game still looks for a gamepad plugged in, and for signals.
 constexpr uint32_t MAX_WAIT_MS = 250;
+constexpr uint32_t PAD_WAKE_MS = (GAME_PERIOD_US + 999) / 1000;
 
 std::chrono::steady_clock::time_point origin;
 bool quit = false;
@@ -213,6 +214,8 @@ void RunGameLoop(void (*afterFirstPicture)()) {
         const uint32_t save = SettingsWaitMs();
         if (save < wait) wait = save;
         if (wait > MAX_WAIT_MS) wait = MAX_WAIT_MS;
+        // A held pad repeats on the game's periods, even while it sleeps.
+        if (PadFireHeld(pads) && wait > PAD_WAKE_MS) wait = PAD_WAKE_MS;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 0) continue;
         // The game may have slept through quiet periods: an input is applied
         // after them, as it would have been had the loop woken at each.
