@@ -53,7 +53,7 @@ void GameOver(Canvas* canvas) {
     char text[32];
     std::snprintf(text, sizeof text, "Life: %d", game.life);
     DrawTextAt(canvas, 827, 45, text);
-    DrawTextAt(canvas, 250, 60, TEXT_RESTART_PROMPT);
+    DrawTextAt(canvas, 250, 60, CurrentTexts().restartPrompt);
 
     OpenNotice();
 }

@@ -26,12 +26,16 @@ void UpdateView() {
     view.period = GameClockPeriod();
     view.bestScore = game.highScore;
     view.mergedPeriods = GameClockMergedPeriods();
+    const GameTexts& t = CurrentTexts();
     view.noticeOpen = NoticeOpen();
-    view.noticeText = TEXT_DEFEAT;
-    view.noticeCaption = TEXT_NOTICE_CAPTION;
+    view.noticeText = t.defeat;
+    view.noticeCaption = t.noticeCaption;
     view.paused = GamePaused();
-    view.pauseTitle = TEXT_PAUSED;
-    view.pauseHint = TEXT_PAUSE_HINT;
+    view.pauseTitle = t.paused;
+    view.pauseHint = t.pauseHint;
+    view.helpShown = HelpShown();
+    view.language = CurrentLanguage();
+    view.texts = &t;
     view.requests = Requests();
 }
 
@@ -57,6 +61,7 @@ void GameCreate(const GameConfig& c) {
     observers[0] = c.observer;
     created = true;
     show = false;
+    SetCurrentLanguage(c.language);
     GameClockStart(c.nowUs, c.catchUpPeriods);
     ResetInput(c.noticeClosesOnPress);
     SetUpGame(c.seed, c.storedBest);
@@ -72,6 +77,16 @@ void GameDestroy() {
 bool GameAdvance(int64_t nowUs) {
     if (!created) return false;
     GameClockAdvance(nowUs);
+    return CallDone();
+}
+
+bool GameSetLanguage(GameLanguage language) {
+    if (!created) return false;
+    if (language != CurrentLanguage()) {
+        SetCurrentLanguage(language);
+        PrepareGameTexts();
+        AskToShow();
+    }
     return CallDone();
 }
 

@@ -55,7 +55,7 @@ static void DrawDisplay(Canvas* canvas) {
     DrawTextAt(canvas, 800, 10, text);
     std::snprintf(text, sizeof text, "Stage %d", game.stage);
     DrawTextAt(canvas, 420, 10, text);
-    if (!game.running) DrawTextAt(canvas, 250, 60, TEXT_START_PROMPT);
+    if (!game.running) DrawTextAt(canvas, 250, 60, CurrentTexts().startPrompt);
 }
 
 // The background and the ground cover the canvas edge to edge; the window

@@ -14,10 +14,14 @@ void SetUpGame(uint32_t seed, int32_t storedBest) {
     SeedRandom(seed);
     for (int id = TIMER_TICK; id <= TIMER_ANGLE_DOWN; id++) ArmTimer(id, FAST_TIMER_PERIOD);
     for (int i = 0; i < SPRITE_COUNT; i++) sprites[i] = LoadSprite(FIRST_BITMAP_ID + i);
-    // Rasterised with the font, when the first frame draws a text: after
-    // that no tick does font work.
-    PrepareText(TEXT_START_PROMPT);
-    PrepareText(TEXT_RESTART_PROMPT);
+    PrepareGameTexts();
+}
+
+// The prompts, rasterised with the font when the first frame draws a text
+// (before then only noted): after that no tick does font work.
+void PrepareGameTexts() {
+    PrepareText(CurrentTexts().startPrompt);
+    PrepareText(CurrentTexts().restartPrompt);
 }
 
 void GameTimer(int timerId) {

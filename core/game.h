@@ -30,6 +30,9 @@ const Sprite* SpriteAt(int slot);
 
 // At creation: the records, the fast timers, the pictures and the prompts.
 void SetUpGame(uint32_t seed, int32_t storedBest);
+// The current language's prompts made ready to draw (at creation, and when
+// the language changes).
+void PrepareGameTexts();
 // One expiry of a timer (the game clock fires them).
 void GameTimer(int timerId);
 

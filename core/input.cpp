@@ -16,6 +16,10 @@ int noticeKey = 0;     // a key that closes the notice, pressed while it was ope
 bool closeOnPress = false;
 bool watching = false;
 PlayerRequests requests;
+// The help band shows; `helpPaused`: showing it paused the game, so hiding
+// it carries on (a game paused before stays paused under it).
+bool help = false;
+bool helpPaused = false;
 
 enum class Comfort { None, FullScreen, Music, Effects, VolumeDown, VolumeUp };
 
@@ -40,7 +44,7 @@ bool PauseKey(int key) {
 
 // Keys whose presses never reach the controls: their releases do not either.
 bool KeptKey(int key) {
-    return PauseKey(key) || ComfortOf(key, false) != Comfort::None;
+    return PauseKey(key) || key == KEY_F1 || ComfortOf(key, false) != Comfort::None;
 }
 
 bool ClosesNotice(int key) {
@@ -73,6 +77,21 @@ void DismissByPlayer() {
     DismissNotice();
 }
 
+// Help is a pause with the keys shown: most players open it mid-game and
+// expect to come back to the game where they left it.
+void ShowHelp(int64_t nowUs) {
+    helpPaused = !GamePaused();
+    help = PauseGame(nowUs);
+    if (help) AskToShow();
+}
+
+void HideHelp(int64_t nowUs, bool carryOn) {
+    help = false;
+    if (helpPaused || carryOn) ResumeGame(nowUs);
+    helpPaused = false;
+    AskToShow();
+}
+
 void Press(int64_t nowUs, const KeyEvent& e) {
     const Comfort comfort = ComfortOf(e.key, e.alt);
     if (comfort != Comfort::None) {
@@ -80,7 +99,7 @@ void Press(int64_t nowUs, const KeyEvent& e) {
         return;
     }
     if (watching) return;
-    if (!PauseKey(e.key)) held[e.key] = true;
+    if (!PauseKey(e.key) && e.key != KEY_F1) held[e.key] = true;
     if (NoticeOpen()) {
         // A key already held (auto-repeating) when the notice opened does not
         // close it, so a player firing at the game over still sees it.
@@ -89,6 +108,15 @@ void Press(int64_t nowUs, const KeyEvent& e) {
             DismissByPlayer();
         } else if (!e.repeat) {
             noticeKey = e.key;
+        }
+        return;
+    }
+    if (e.key == KEY_F1 || (help && (e.key == KEY_ESCAPE || PauseKey(e.key)))) {
+        if (e.repeat) return;
+        if (help) {
+            HideHelp(nowUs, PauseKey(e.key));
+        } else {
+            ShowHelp(nowUs);
         }
         return;
     }
@@ -127,6 +155,12 @@ void ResetInput(bool noticeClosesOnPress) {
     closeOnPress = noticeClosesOnPress;
     watching = false;
     requests = PlayerRequests{};
+    help = false;
+    helpPaused = false;
+}
+
+bool HelpShown() {
+    return help;
 }
 
 bool GameKey(int64_t nowUs, const KeyEvent& e) {

@@ -10,6 +10,8 @@
 
 void ResetInput(bool noticeClosesOnPress);
 const PlayerRequests& Requests();
+// F1's band shows (the game is paused under it).
+bool HelpShown();
 
 // From face.cpp: whether the game is there to take a call, and the end of
 // each call (the view brought up to date; whether a picture is to be shown).

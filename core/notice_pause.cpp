@@ -20,7 +20,7 @@ void ResetNotice() {
 
 void OpenNotice() {
     noticeOpen = true;
-    NotifyNoticeOpened(TEXT_DEFEAT, TEXT_NOTICE_CAPTION);
+    NotifyNoticeOpened(CurrentTexts().defeat, CurrentTexts().noticeCaption);
     AskToShow();
 }
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Every text the game shows, in one place (UTF-8). The front ends get the
-// notice's and the pause band's through the view (platform.h).
+// Every text the game shows, one table per language (UTF-8). The game draws
+// the prompts into its frame; the front ends get the notice's, the pause
+// band's and the help band's through the view (platform.h). The language
+// changes pixels only: no text reaches the state, the digest or a recording.
 #pragma once
 
-extern const char* const TEXT_START_PROMPT;    // "press Enter to start the game"
-extern const char* const TEXT_RESTART_PROMPT;  // "press Enter to restart the game"
-extern const char* const TEXT_DEFEAT;          // "you have been defeated"
-extern const char* const TEXT_NOTICE_CAPTION;  // "notice"
-extern const char* const TEXT_PAUSED;          // "paused"
-extern const char* const TEXT_PAUSE_HINT;      // "press P to carry on with the game"
+#include "platform.h"
 
-// All of them, for what prepares glyphs ahead (the browser's atlas).
-extern const char* const GAME_TEXTS[6];
+// The texts of the language the game was created with (or set since).
+const GameTexts& CurrentTexts();
+void SetCurrentLanguage(GameLanguage language);
+GameLanguage CurrentLanguage();

@@ -22,6 +22,7 @@ constexpr int KEY_N = 78;
 constexpr int KEY_P = 80;
 constexpr int KEY_KEYPAD_PLUS = 107;
 constexpr int KEY_KEYPAD_MINUS = 109;
+constexpr int KEY_F1 = 112;
 constexpr int KEY_F11 = 122;
 constexpr int KEY_EQUALS = 187;  // VK_OEM_PLUS, the key with = and +
 constexpr int KEY_MINUS = 189;   // VK_OEM_MINUS
@@ -48,6 +49,7 @@ constexpr int KEY_MINUS = 189;   // VK_OEM_MINUS
     X(KEY_ESCAPE, nullptr, UNKNOWN, "Esc")                    \
     X(KEY_P, nullptr, p, "p")                                 \
     X(KEY_PAUSE, nullptr, PAUSE, "Pause")                     \
+    X(KEY_F1, nullptr, F1, "F1")                              \
     X(KEY_F11, nullptr, F11, "F11")                           \
     X(KEY_M, nullptr, m, "m")                                 \
     X(KEY_N, nullptr, n, "n")                                 \

@@ -28,12 +28,14 @@
 //     The game decides where it goes, in this order: the comforts (full
 //     screen, music, effects, volume: counted in the view's requests, which
 //     the backend applies), then the open notice (Enter, Space and Escape
-//     close it when let go, if pressed while it was open), then pause (P,
-//     Pause), then the game's controls. Releases reach the controls even
-//     under the notice or a pause, so that no key stays held (but not those
-//     of the comfort and pause keys, whose presses never do). While a
-//     recording is watched (run/replay.h) the player's keys reach only the
-//     comforts: a viewer's own keys (speed, its pause) are the backend's.
+//     close it when let go, if pressed while it was open), then the help
+//     (F1 shows and hides it, pausing the game while it shows; Escape hides
+//     it too, P hides it and carries on), then pause (P, Pause), then the
+//     game's controls. Releases reach the controls even under the notice or
+//     a pause, so that no key stays held (but not those of the comfort,
+//     help and pause keys, whose presses never do). While a recording is
+//     watched (run/replay.h) the player's keys reach only the comforts: a
+//     viewer's own keys (speed, its pause) are the backend's.
 //  4. Report the player closing the notice some other way (an OK button) with
 //     GameNoticeDismissed(), and focus with GameFocus(): losing it lets go
 //     of every key the game holds and pauses a running game. A backend whose
@@ -41,9 +43,10 @@
 //     the browser) needs nothing more; one whose system does (SDL) sends
 //     them first, as they come.
 //  5. Every call that returns true asks for the picture to be shown (now, or
-//     at the backend's next chance): GameFrame(), with the pause band over
-//     it while the view says paused, or the notice over it while the notice
-//     is open (the backend's own box, or the shared one of platform/draw).
+//     at the backend's next chance): GameFrame(), with the help band over
+//     it while the view says so, else the pause band while paused, and the
+//     notice over it while the notice is open (the backend's own box, or the
+//     shared one); ComposeView() of platform/draw/overlays.h does all of it.
 //     The call whose step opens the notice returns true: show the game-over
 //     frame with the notice. Show nothing new while the notice holds the
 //     frame; the call that closes it returns true, and the finished frame is
@@ -100,6 +103,44 @@ struct GameObserver {
 constexpr int64_t GAME_CHECK_PERIODS = 64;
 constexpr int GAME_MAX_OBSERVERS = 4;
 
+// ---- the game's texts ------------------------------------------------------------
+// One table per language. The language changes pixels only (the prompts in
+// the frame, the overlays' texts): it is in no state field, digest or
+// recording, so a game plays and replays the same in every language.
+
+enum class GameLanguage : uint8_t { Korean, English };
+constexpr int GAME_LANGUAGES = 2;
+
+// A line of the help band: the keys, and what they do.
+struct HelpRow {
+    const char* keys;
+    const char* action;
+};
+constexpr int HELP_ROWS = 8;
+
+struct GameTexts {
+    const char* startPrompt;    // drawn by the game in its frame
+    const char* restartPrompt;  // likewise, at a game over
+    const char* defeat;         // the notice's text
+    const char* noticeCaption;
+    const char* okLabel;        // the notice's button
+    const char* paused;         // the pause band's two lines
+    const char* pauseHint;
+    const char* helpTitle;      // the help band: a title, the rows, a hint
+    const char* helpHint;
+    HelpRow helpRows[HELP_ROWS];
+};
+const GameTexts& GameTextsOf(GameLanguage language);
+
+// "ko", "en": the words of --lang and of the settings' Language=.
+const char* GameLanguageCode(GameLanguage language);
+bool GameLanguageFromCode(const char* code, GameLanguage* out);
+
+// Every text of every language, for what prepares glyphs ahead (the
+// browser's atlas): fills up to `capacity` and returns how many there are.
+constexpr int GAME_TEXT_COUNT = GAME_LANGUAGES * (9 + 2 * HELP_ROWS);
+int GameTextList(const char** out, int capacity);
+
 struct GameConfig {
     int64_t nowUs = 0;       // the backend's clock at creation
     uint32_t seed = 0;       // the random generator's (a front end uses the time)
@@ -115,6 +156,7 @@ struct GameConfig {
     // The notice closes on the press of Enter, Space or Escape rather than on
     // its release (the headless driver's scripts, which have no auto-repeat).
     bool noticeClosesOnPress = false;
+    GameLanguage language = GameLanguage::Korean;
 };
 
 // ---- running the game ------------------------------------------------------------
@@ -139,6 +181,10 @@ struct KeyEvent {
 bool GameKey(int64_t nowUs, const KeyEvent& event);
 bool GameNoticeDismissed();
 bool GameFocus(int64_t nowUs, bool focused);
+// The language from now on (a switch between games): the view's texts at
+// once, the frame's prompts where the game draws them next. Nothing else
+// changes; true when a picture is to be shown.
+bool GameSetLanguage(GameLanguage language);
 
 // ---- what a backend shows --------------------------------------------------------
 
@@ -164,6 +210,11 @@ struct GameView {
     bool paused = false;
     const char* pauseTitle = "";  // the band's two lines
     const char* pauseHint = "";
+    // F1: the help band over the frame, in place of the pause band (the game
+    // is paused while it shows).
+    bool helpShown = false;
+    GameLanguage language = GameLanguage::Korean;
+    const GameTexts* texts = nullptr;  // the language's, never null once created
     PlayerRequests requests;
 };
 const GameView& GameViewNow();

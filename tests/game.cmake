@@ -7,6 +7,7 @@ add_executable(tolvenar_game_tests
   controls_test.cpp
   driver_test.cpp
   input_test.cpp
+  language_test.cpp
   play_test.cpp
   score_keeper_test.cpp
   score_store_test.cpp

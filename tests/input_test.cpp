@@ -203,4 +203,66 @@ TEST(Responder, ReleasesReachTheControlsWhilePaused) {
     EXPECT_TRUE(GameViewNow().paused);
 }
 
+// F1's help is a pause with the keys shown: it holds the clock, takes no
+// control key, and closing it goes back to where the player was.
+TEST(Responder, HelpShowsPausesAndGoesBack) {
+    struct Press {
+        int key;
+        bool repeat = false;
+    };
+    const struct {
+        const char* what;
+        Where where;
+        std::vector<Press> keys;
+        bool help, paused;
+    } cases[] = {
+        {"F1 shows it", Where::Playing, {{KEY_F1}}, true, true},
+        {"F1 again hides it", Where::Playing, {{KEY_F1}, {KEY_F1}}, false, false},
+        {"held, F1 does not flicker", Where::Playing, {{KEY_F1}, {KEY_F1, true}}, true, true},
+        {"Escape hides it", Where::Playing, {{KEY_F1}, {KEY_ESCAPE}}, false, false},
+        {"P hides it and carries on", Where::Playing, {{KEY_F1}, {KEY_P}}, false, false},
+        {"no control key under it", Where::Playing, {{KEY_F1}, {KEY_RIGHT}, {KEY_SPACE}, {KEY_ENTER}}, true, true},
+        {"paused before, paused after", Where::Paused, {{KEY_F1}, {KEY_F1}}, false, true},
+        {"paused before, P carries on", Where::Paused, {{KEY_F1}, {KEY_PAUSE}}, false, false},
+        {"Escape alone pauses nothing", Where::Playing, {{KEY_ESCAPE}}, false, false},
+        {"the notice keeps its keys", Where::Notice, {{KEY_F1}}, false, false},
+        {"watching, the recording plays on", Where::Watching, {{KEY_F1}}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.where);
+        const int64_t period = GameViewNow().period;
+        for (const Press& p : c.keys) GameKey(0, KeyEvent{p.key, true, p.repeat});
+        const GameView& v = GameViewNow();
+        EXPECT_EQ(v.helpShown, c.help);
+        EXPECT_EQ(v.paused, c.paused);
+        EXPECT_EQ(v.noticeOpen, c.where == Where::Notice);
+        const bool escapeOnly = c.keys.size() == 1 && c.keys[0].key == KEY_ESCAPE;
+        if (!escapeOnly) {
+            EXPECT_TRUE(heard.empty()) << heard.front();
+        }
+        if (c.paused) {
+            GameAdvance(60 * GAME_PERIOD_US);
+            EXPECT_EQ(GameViewNow().period, period) << "the clock ran under it";
+        }
+    }
+    // Showing and hiding it ask for the picture; F1's release reaches nothing.
+    Start(Where::Playing);
+    EXPECT_TRUE(GameKey(0, KeyEvent{KEY_F1, true}));
+    EXPECT_FALSE(GameKey(0, KeyEvent{KEY_F1, false}));
+    EXPECT_TRUE(GameKey(0, KeyEvent{KEY_F1, true}));
+    EXPECT_TRUE(heard.empty());
+    // Losing the focus under it keeps it; F1 then carries on.
+    Down(KEY_F1);
+    GameFocus(0, false);
+    EXPECT_TRUE(GameViewNow().helpShown);
+    Down(KEY_F1);
+    EXPECT_FALSE(GameViewNow().paused);
+    // A new game starts without it.
+    Down(KEY_F1);
+    GameCreate(GameConfig{});
+    EXPECT_FALSE(GameViewNow().helpShown);
+    EXPECT_FALSE(GameViewNow().paused);
+}
+
 }  // namespace

@@ -130,6 +130,21 @@ TEST_F(Recorded, PlaysBackToTheRecordedDigestAndAsAScript) {
     EXPECT_EQ(run.out, digest + "\n");
 }
 
+// The language changes pixels only: the same game in English is recorded
+// byte for byte as in Korean, and plays back to the same digest.
+TEST_F(Recorded, TheLanguageIsNoPartOfARecording) {
+    TempDir other;
+    const std::string english = other.path + "/english.replay";
+    const Result r =
+        Exec(TOLVENAR_HEADLESS, {"--seed", "31", "--lang", "en", "--data-dir", other.path, "--record", english}, kSession);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 16), digest);
+    EXPECT_EQ(ReadFile(english), Text());
+    const Result bad = Exec(TOLVENAR_HEADLESS, {"--lang", "fr"}, "");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(Has(bad.err, "--lang takes ko or en, not 'fr'")) << bad.err;
+}
+
 TEST_F(Recorded, ACutRecordingPlaysToItsLastLine) {
     const std::vector<std::string> lines = Lines(Text());
     const size_t keep = lines.size() * 2 / 3;
@@ -321,6 +336,45 @@ TEST(Replay, ARecordingTakesOnlyKeysAndTheClock) {
         EXPECT_EQ(unwritable.exitCode, 2);
         EXPECT_TRUE(Has(unwritable.err, "cannot write the recording " + path + ": ")) << unwritable.err;
     }
+}
+
+// The recording so far, taken in the middle of a game (the browser's at a
+// game over), is a whole recording that plays to the state it was taken at;
+// the recording itself goes on untouched and plays to its own end.
+TEST(Replay, TheRecordingSoFarPlaysToWhereItWasTaken) {
+    TempDir work;
+    const std::string file = work.path + "/whole.replay";
+    DriverConfig config;
+    config.haveSeed = true;
+    config.seed = 31;
+    StartDriverGame(config);
+    std::string error;
+    std::string soFar;
+    EXPECT_FALSE(RecordSoFar(&soFar));  // nothing recorded yet
+    ASSERT_TRUE(RecordStart(file.c_str(), "test", &error)) << error;
+    std::string out;
+    std::string digestThen;
+    const std::vector<std::string> lines = Lines(kSession);
+    for (size_t i = 0; i < lines.size(); i++) {
+        ASSERT_EQ(RunCommandLine(lines[i], &out, &error), CommandResult::Ok) << lines[i] << ": " << error;
+        if (lines[i] == "tick 7400") {  // past the game over, the notice open
+            ASSERT_TRUE(RecordSoFar(&soFar));
+            digestThen = DigestText(StateDigest());
+        }
+    }
+    ASSERT_TRUE(RecordFinish());
+    const std::string whole = ReadFile(file);
+    const size_t endsAt = soFar.rfind(" state");
+    ASSERT_NE(endsAt, std::string::npos);
+    const size_t stateLine = soFar.rfind('\n', endsAt) + 1;
+    EXPECT_EQ(whole.compare(0, stateLine, soFar, 0, stateLine), 0) << "the recording so far is the file's start";
+    EXPECT_TRUE(Has(soFar.substr(stateLine), " end " + digestThen + "\n")) << soFar.substr(stateLine);
+
+    WriteFile(work.path + "/sofar.replay", soFar);
+    const Result part = CheckHere("--replay", work.path + "/sofar.replay");
+    EXPECT_EQ(part.exitCode, 0) << part.err;
+    EXPECT_TRUE(Has(part.out, "digest " + digestThen)) << part.out;
+    EXPECT_EQ(CheckHere("--replay", file).exitCode, 0);
 }
 
 // A recording whose file stops taking writes (a full disk, a size limit)

@@ -8,6 +8,7 @@
 
 #include "canvas.h"
 #include "draw.h"
+#include "platform.h"
 #include "text.h"
 
 namespace {
@@ -16,6 +17,10 @@ namespace {
 constexpr uint32_t RULE = 0x505A64;  // as the notice box's border
 constexpr int PADDING = 12;
 constexpr int LINE_GAP = 4;
+
+// ---- the help band ----
+constexpr int HELP_COLUMN_GAP = 28;
+static_assert(HELP_ROWS == 8 && HELP_HINT_Y + TEXT_CELL_HEIGHT <= HELP_BAND_Y + HELP_BAND_HEIGHT);
 
 // ---- the notice box ----
 constexpr uint32_t BOX_FACE = 0xF0F0F0;
@@ -84,6 +89,18 @@ void Frame(Canvas* c, const Rect& r, int thickness, uint32_t colour) {
     Fill(c, Rect{r.x + r.w - thickness, r.y, thickness, r.h}, colour);
 }
 
+// Takes rows [top, bottom) `shift` halvings toward white, between two rules.
+void Lighten(Canvas* c, int top, int bottom, int shift) {
+    const uint32_t keep = (0xFFu >> shift) * 0x010101u;
+    const uint32_t white = 0xFFFFFF - keep;
+    for (int y = top; y < bottom; y++) {
+        uint32_t* row = c->pixels + static_cast<size_t>(y) * static_cast<size_t>(c->width);
+        for (int x = 0; x < c->width; x++) row[x] = ((row[x] >> shift) & keep) + white;
+    }
+    Row(c, top, RULE);
+    Row(c, bottom - 1, RULE);
+}
+
 // The frame with an overlay on it, from zeroed pages: resident only once an
 // overlay is first drawn, not from the start.
 struct {
@@ -98,6 +115,15 @@ bool EnsureCopy(int width, int height) {
     return pixels != nullptr;
 }
 
+// The copy of the frame, to draw overlays on; nullptr when there is no
+// memory for it (the frame is then shown without them).
+Canvas* CopyOf(const Canvas* frame) {
+    if (!EnsureCopy(frame->width, frame->height)) return nullptr;
+    std::memcpy(copy.canvas.pixels, frame->pixels,
+                static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height) * sizeof(uint32_t));
+    return &copy.canvas;
+}
+
 }  // namespace
 
 bool Inside(const Rect& r, int x, int y) {
@@ -109,14 +135,35 @@ void DrawPauseBand(Canvas* c, const char* title, const char* hint) {
     const int bottom = PAUSE_BAND_Y + PAUSE_BAND_HEIGHT;  // one past the band
     if (c->height < bottom) return;
     // Half way to white: the scene shows through, the black text stands out.
-    for (int y = top; y < bottom; y++) {
-        uint32_t* row = c->pixels + static_cast<size_t>(y) * static_cast<size_t>(c->width);
-        for (int x = 0; x < c->width; x++) row[x] = ((row[x] >> 1) & 0x7F7F7F) + 0x808080;
-    }
-    Row(c, top, RULE);
-    Row(c, bottom - 1, RULE);
+    Lighten(c, top, bottom, 1);
     Centred(c, top + PADDING, title);
     Centred(c, top + PADDING + TEXT_CELL_HEIGHT + LINE_GAP, hint);
+}
+
+void DrawHelpBand(Canvas* c, const GameTexts& t) {
+    const int top = HELP_BAND_Y;
+    const int bottom = HELP_BAND_Y + HELP_BAND_HEIGHT;
+    if (c->height < bottom) return;
+    // All but a trace of the scene: many lines of text, and the frame's own
+    // texts under them must not read through.
+    Lighten(c, top, bottom, 5);
+    int keysW = 0;
+    int actionW = 0;
+    for (const HelpRow& r : t.helpRows) {
+        keysW = Max(keysW, TextWidth(r.keys));
+        actionW = Max(actionW, TextWidth(r.action));
+    }
+    // The two columns centred together, the keys' column left-aligned.
+    const int keysX = Max(0, (c->width - (keysW + HELP_COLUMN_GAP + actionW)) / 2);
+    const int actionX = keysX + keysW + HELP_COLUMN_GAP;
+    Centred(c, HELP_TITLE_Y, t.helpTitle);
+    int y = HELP_ROW_Y;
+    for (const HelpRow& r : t.helpRows) {
+        DrawTextAt(c, keysX, y, r.keys);
+        DrawTextAt(c, actionX, y, r.action);
+        y += HELP_ROW_HEIGHT;
+    }
+    Centred(c, HELP_HINT_Y, t.helpHint);
 }
 
 NoticeLayout LayoutNotice(int canvasW, int canvasH, int textW, int captionW, int labelW, int cellHeight) {
@@ -140,9 +187,9 @@ NoticeLayout LayoutNotice(int canvasW, int canvasH, int textW, int captionW, int
     return l;
 }
 
-NoticeLayout DrawNoticeBox(Canvas* c, const char* text, const char* caption) {
+NoticeLayout DrawNoticeBox(Canvas* c, const char* text, const char* caption, const char* okLabel) {
     const NoticeLayout l = LayoutNotice(c->width, c->height, TextWidth(text), TextWidth(caption),
-                                        TextWidth(NOTICE_OK_LABEL), TEXT_CELL_HEIGHT);
+                                        TextWidth(okLabel), TEXT_CELL_HEIGHT);
     const Rect& b = l.box;
     Darken(c, Rect{b.x + SHADOW, b.y + b.h, b.w, SHADOW});
     Darken(c, Rect{b.x + b.w, b.y + SHADOW, SHADOW, b.h - SHADOW});
@@ -154,7 +201,7 @@ NoticeLayout DrawNoticeBox(Canvas* c, const char* text, const char* caption) {
     DrawTextAt(c, l.textX, l.textY, text);
     Fill(c, l.button, BUTTON_FACE);
     Frame(c, l.button, 2, BUTTON_BORDER);
-    DrawTextAt(c, l.labelX, l.labelY, NOTICE_OK_LABEL);
+    DrawTextAt(c, l.labelX, l.labelY, okLabel);
     return l;
 }
 
@@ -163,15 +210,40 @@ const Canvas* Overlaid(const Canvas* frame, const char* bandTitle, const char* b
     const bool band = bandTitle != nullptr && bandHint != nullptr;
     const bool box = noticeText != nullptr && noticeCaption != nullptr;
     if (!band && !box) return frame;
-    if (!EnsureCopy(frame->width, frame->height)) return frame;
-    std::memcpy(copy.canvas.pixels, frame->pixels,
-                static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height) * sizeof(uint32_t));
-    if (band) DrawPauseBand(&copy.canvas, bandTitle, bandHint);
+    Canvas* c = CopyOf(frame);
+    if (c == nullptr) return frame;
+    if (band) DrawPauseBand(c, bandTitle, bandHint);
     if (box) {
-        const NoticeLayout l = DrawNoticeBox(&copy.canvas, noticeText, noticeCaption);
+        const NoticeLayout l = DrawNoticeBox(c, noticeText, noticeCaption);
         if (notice != nullptr) *notice = l;
     }
-    return &copy.canvas;
+    return c;
+}
+
+const Canvas* ComposeView(const Canvas* frame, const GameView& v, bool noticeBox, NoticeLayout* notice) {
+    const bool box = noticeBox && v.noticeOpen;
+    if (frame == nullptr || v.texts == nullptr || (!v.helpShown && !v.paused && !box)) return frame;
+    Canvas* c = CopyOf(frame);
+    if (c == nullptr) return frame;
+    if (v.helpShown) {
+        DrawHelpBand(c, *v.texts);
+    } else if (v.paused) {
+        DrawPauseBand(c, v.texts->paused, v.texts->pauseHint);
+    }
+    if (box) {
+        const NoticeLayout l = DrawNoticeBox(c, v.texts->defeat, v.texts->noticeCaption, v.texts->okLabel);
+        if (notice != nullptr) *notice = l;
+    }
+    return c;
+}
+
+void PrepareOverlays(const GameTexts& t) {
+    PrepareOverlayTexts(t.paused, t.pauseHint, t.defeat, t.noticeCaption);
+    for (const char* text : {t.okLabel, t.helpTitle, t.helpHint}) PrepareText(text);
+    for (const HelpRow& r : t.helpRows) {
+        PrepareText(r.keys);
+        PrepareText(r.action);
+    }
 }
 
 void PrepareOverlayTexts(const char* bandTitle, const char* bandHint, const char* noticeText, const char* noticeCaption) {

@@ -84,5 +84,6 @@ void StartDriverGame(const DriverConfig& config) {
     game.outputs.saveBest = Save;
     game.observer = &kEvents;
     game.noticeClosesOnPress = true;
+    game.language = config.language;
     GameCreate(game);
 }

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform.h"
+
 struct DriverConfig {
     bool haveSeed = false;
     uint32_t seed = 0;
     std::string dataDir;  // the folder of HighScore.ini; empty: the score is kept in memory only
+    GameLanguage language = GameLanguage::Korean;
 };
 
 // Creates the game as tolvenar-headless plays it, its clock at period 0.

@@ -21,12 +21,14 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tolvenar-headless [--seed N] [--data-dir DIR] [--record FILE] [SCRIPT]\n"
+    "usage: tolvenar-headless [--seed N] [--data-dir DIR] [--lang CODE] [--record FILE] [SCRIPT]\n"
     "       tolvenar-headless --replay FILE | --replay-script FILE\n"
     "Plays Tolvenar without a window, from SCRIPT or standard input.\n"
     "  --seed N              seed the random generator with N (0-4294967295) instead of the time\n"
     "  --data-dir DIR        keep the high score in DIR/HighScore.ini; without it the high\n"
     "                        score starts at 0 and is kept in memory only, never written\n"
+    "  --lang CODE           the game's texts in ko (Korean, the default) or en (English);\n"
+    "                        they change the pictures only, never the game\n"
     "  --record FILE         record the game the script plays into FILE\n"
     "  --replay FILE         play a recording as fast as possible and check its final state:\n"
     "                        exit 0 it matches, 1 it differs, 2 a bad file, 3 it has no end;\n"
@@ -75,6 +77,11 @@ int main(int argc, char** argv) {
             config.dataDir = argv[++i];
             if (config.dataDir.empty()) {
                 std::fprintf(stderr, "tolvenar-headless: --data-dir needs a folder; leave it out to keep the score in memory\n");
+                return 2;
+            }
+        } else if (arg == "--lang" && i + 1 < argc) {
+            if (!GameLanguageFromCode(argv[++i], &config.language)) {
+                std::fprintf(stderr, "tolvenar-headless: --lang takes ko or en, not '%s'\n", argv[i]);
                 return 2;
             }
         } else if (arg == "--record" && i + 1 < argc) {

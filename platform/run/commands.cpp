@@ -15,6 +15,7 @@
 #include "drive.h"
 #include "event_log.h"
 #include "number_text.h"
+#include "overlays.h"
 #include "platform.h"
 #include "png_write.h"
 #include "replay.h"
@@ -446,6 +447,15 @@ CommandResult RunCommandLine(const std::string& line, std::string* out, std::str
             return CommandResult::Error;
         }
         return WritePng(*GameFrame(), words[1].c_str(), error) ? CommandResult::Ok : CommandResult::Error;
+    }
+    // What a window shows: the frame with the view's band or notice box over it.
+    if (cmd == "picture") {
+        if (words.size() != 2) {
+            *error = "picture needs one PNG path";
+            return CommandResult::Error;
+        }
+        const Canvas* shown = ComposeView(GameFrame(), GameViewNow(), true, nullptr);
+        return WritePng(*shown, words[1].c_str(), error) ? CommandResult::Ok : CommandResult::Error;
     }
     if (cmd == "sprite" || cmd == "wave") {
         const bool sprite = cmd == "sprite";

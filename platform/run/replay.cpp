@@ -96,14 +96,17 @@ void WriteText(const char* text) {
     written += static_cast<int64_t>(std::strlen(text));
 }
 
-// The final state and its digest, in one write so that the end never comes
-// without its state.
-void WriteEnd() {
+// The final state and its digest, written in one go so that the end never
+// comes without its state.
+std::string EndText() {
     const std::string period = std::to_string(GameClockPeriod());
     const std::string state = StateLine();
-    const std::string end = period + " state" + (state.empty() ? "" : " ") + state + "\n" + period + " end " +
-                            DigestText(StateDigest()) + "\n";
-    WriteText(end.c_str());
+    return period + " state" + (state.empty() ? "" : " ") + state + "\n" + period + " end " +
+           DigestText(StateDigest()) + "\n";
+}
+
+void WriteEnd() {
+    WriteText(EndText().c_str());
 }
 
 void CloseRecording() {
@@ -651,6 +654,21 @@ bool RecordFinish() {
 
 bool Recording() {
     return mode == Mode::Recording;
+}
+
+bool RecordSoFar(std::string* text) {
+    if (mode != Mode::Recording) return false;
+    // Every line has been flushed as it was written.
+    FILE* f = std::fopen(outPath.c_str(), "rb");
+    if (f == nullptr) return false;
+    text->clear();
+    char buf[1 << 14];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text->append(buf, n);
+    const bool read = !std::ferror(f);
+    std::fclose(f);
+    if (!read) return false;
+    *text += EndText();
+    return true;
 }
 
 // ---- the file ----

@@ -56,6 +56,10 @@ bool RecordStart(const char* path, const char* program, std::string* error);
 // Either way the reason has been said once on standard error.
 bool RecordFinish();
 bool Recording();
+// The recording so far, ended as RecordFinish() would end it now, while the
+// recording goes on: a game over offered as a file of its own (the browser
+// keeps its recording in memory). False when nothing is being recorded.
+bool RecordSoFar(std::string* text);
 
 // ---- the file ----
 enum class ReplayEventKind { KeyDown, KeyUp, Dismiss, Step, Check };

@@ -33,18 +33,14 @@ NoticeLayout notice{};  // where the box was last drawn
 NoticeClick click;
 bool boxShown = false;
 
-// The frame, with the band or the box over it as the game says.
+// The frame, with a band or the box over it as the game says.
 void ShowPicture() {
     if (quit) return;
     const GameView& v = GameViewNow();
     const Canvas* frame = GameFrame();
-    const Canvas* picture = frame;
     if (v.noticeOpen && !boxShown) click = NoticeClick{};  // a new box: no click on it yet
     boxShown = v.noticeOpen;
-    if (v.noticeOpen || v.paused) {
-        picture = Overlaid(frame, v.paused ? v.pauseTitle : nullptr, v.paused ? v.pauseHint : nullptr,
-                           v.noticeOpen ? v.noticeText : nullptr, v.noticeOpen ? v.noticeCaption : nullptr, &notice);
-    }
+    const Canvas* picture = ComposeView(frame, v, true, &notice);
     PresentFrame(picture);
     if (picture != frame) return;
     stats.frames++;

@@ -1,34 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The part of the desktop loop that needs no display: an SDL key as the
-// game's key code, the keys of a recording's viewer, and the viewer's clock.
+// game's key code (the viewer's keys and clock are shared: playback_clock.h).
 #pragma once
 
 #include <SDL_keycode.h>
 
 #include <cstdint>
 
+#include "playback_clock.h"
+
 // The game's key code for an SDL key (platform/keys.h), or 0 for a key the
 // game does not take.
 int TranslateKey(SDL_Keycode key);
-
-// While a recording is watched its viewer takes these (by the game's code):
-// F or Tab switches between normal speed and four times, Space, P or Pause
-// pauses. Other keys go to the game, which then acts only on its comforts.
-enum class ViewerKey { Other, Speed, Pause };
-ViewerKey ViewerKeyFor(int code);
-
-// Where a recording being watched has got to: real time, sped up or
-// stopped by the viewer, counted in the game's base periods.
-struct PlaybackClock {
-    int64_t positionUs = 0;  // of play watched so far
-    int64_t lastUs = -1;     // the real clock when last looked at
-    int speed = 1;
-    bool paused = false;
-};
-constexpr int PLAYBACK_FAST = 4;
-
-// Moves the position on to real time `nowUs` and returns the base period it
-// has reached. A pause or a change of speed holds the position where it is.
-int64_t PlaybackPeriodAt(PlaybackClock& clock, int64_t nowUs);
-// Milliseconds until the position reaches the next base period.
-uint32_t PlaybackWaitMs(const PlaybackClock& clock, int64_t nowUs);

@@ -120,6 +120,18 @@ bool CheckRecordingPath(const char* path, std::string* error) {
     return true;
 }
 
+// --lang for this run, else the settings' Language= (which only ever holds
+// a language the game has); a code the game lacks is told and passed over.
+GameLanguage ChooseLanguage(const std::string& asked, const std::string& kept) {
+    GameLanguage language = GameLanguage::Korean;
+    GameLanguageFromCode(kept.c_str(), &language);
+    if (!asked.empty() && !GameLanguageFromCode(asked.c_str(), &language)) {
+        std::fprintf(stderr, "tolvenar: --lang takes ko or en, not '%s'; the texts stay in %s\n", asked.c_str(),
+                     GameLanguageCode(language));
+    }
+    return language;
+}
+
 void PrintStats() {
     const LoopStats& s = GetLoopStats();
     // From the first tick to the last, so that neither start-up nor shutting
@@ -249,6 +261,7 @@ int main(int argc, char** argv) {
     game.outputs.playEffect = EffectSound;
     game.outputs.saveBest = KeepBest;
     game.startLives = options.debugLives;
+    game.language = ChooseLanguage(options.language, CurrentSettings().language);
     if (replayPath != nullptr) PlaybackStart(window);
     pictures.Wait();
     GameCreate(game);
@@ -262,7 +275,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const GameView& view = GameViewNow();
-    PrepareOverlayTexts(view.pauseTitle, view.pauseHint, view.noticeText, view.noticeCaption);
+    PrepareOverlays(*view.texts);
     WatchTheDisplay(window, ClosingSaves);
     if (replayPath == nullptr) ScoreKeeperStart(view.bestScore, SaveInTheBackground);
     SDL_ShowWindow(window);

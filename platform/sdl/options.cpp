@@ -87,6 +87,14 @@ const OptionEntry kOptions[] = {
          o.debugLives = std::stoi(v);
          return true;
      }},
+    {"--lang", nullptr, "CODE",
+     "the game's texts in ko (Korean) or en (English), for\n"
+     "this run; Language= in the settings keeps one",
+     [](Options& o, const std::string& v, std::string*) {
+         // A language the game lacks is told at start, and the game goes on in its own.
+         o.language = v;
+         return true;
+     }},
     {"--help", "-h", nullptr, "print this help and exit",
      [](Options& o, const std::string&, std::string*) { return o.help = true; }},
     {"--version", nullptr, nullptr, "print the version and exit",
@@ -102,6 +110,7 @@ const char* const kKeys =
     "  Enter, Space, Escape  close the game-over notice\n"
     "  P, Pause         pause and resume (a game also pauses when the window\n"
     "                   loses the focus)\n"
+    "  F1               the keys shown over the game, which waits meanwhile\n"
     "  F11, Alt+Enter   full screen on and off\n"
     "  M                music off and on\n"
     "  N                sound effects off and on\n"

@@ -15,6 +15,7 @@ struct Options {
     std::string recordPath;  // --record FILE
     std::string replayPath;  // --replay FILE; one of the two at most
     int debugLives = 0;      // --debug-lives N: every game starts with N lives
+    std::string language;    // --lang CODE as given ("" : the settings' language)
 };
 
 // Reads argv[1..argc-1]; false, with what was wrong, for an unknown

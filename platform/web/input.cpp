@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Keys and focus. Every press (auto-repeats included) and release of a key
-// in the game's table goes to the game, which decides where it goes; losing
-// the focus or hiding the page tells the game, which lets go of its keys and
-// pauses a running game.
+// Keys, the page's own controls and focus. Every press (auto-repeats
+// included) and release of a key in the game's table goes to the game, which
+// decides where it goes; losing the focus or hiding the page tells the game,
+// which lets go of its keys and pauses a running game. While a recording is
+// watched, the viewer's keys (speed, pause) are the page's.
 #include <emscripten/html5.h>
 
 #include <cctype>
@@ -28,49 +29,93 @@ int Translate(const EmscriptenKeyboardEvent* e) {
     std::memcpy(key, e->key, sizeof key);
     key[sizeof key - 1] = '\0';
     if (key[0] != '\0' && key[1] == '\0') key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+    if (std::strcmp(key, "f") == 0) return KEY_F;
+    if (std::strcmp(key, "Tab") == 0) return KEY_TAB;
     for (const auto& k : kKeys) {
         if (k.key != nullptr && std::strcmp(key, k.key) == 0) return k.code;
     }
     return 0;
 }
 
-// The arrows and Space would scroll the page.
-EM_BOOL Claimed(int code) {
-    return code == KEY_SPACE || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_UP || code == KEY_DOWN;
+// The arrows and Space would scroll the page, F1, F11 and Alt+Enter are
+// ours when the browser lets them through, Tab would move the focus while watching.
+EM_BOOL Claimed(int code, bool alt) {
+    return code == KEY_SPACE || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_UP || code == KEY_DOWN ||
+           code == KEY_F11 || code == KEY_F1 || (code == KEY_ENTER && alt) || (code == KEY_TAB && Watching());
 }
 
-void Took(bool show) {
-    if (show) Show();
+// A viewer's key while a recording is watched: F and Tab switch the speed,
+// Space, P and Pause pause it; true when it was one.
+bool ViewerKey(int code, bool down, bool repeat) {
+    if (!Watching()) return false;
+    WatchControl control;
+    if (code == KEY_F || code == KEY_TAB) {
+        control = WatchControl::Speed;
+    } else if (code == KEY_SPACE || code == KEY_P || code == KEY_PAUSE) {
+        control = WatchControl::Pause;
+    } else {
+        return false;
+    }
+    if (down && !repeat) WatchKey(control);
+    return true;
+}
+
+void Key(int code, bool down, bool repeat, bool alt) {
+    if (ViewerKey(code, down, repeat)) return;
+    if (code == KEY_F || code == KEY_TAB) return;  // the viewer's alone
+    if (code == KEY_ENTER && down && !repeat && !alt) NewGameIfOver();
+    Took(GameKey(NowUs(), KeyEvent{code, down, repeat, alt}));
 }
 
 EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     const int code = Translate(e);
-    if (code == 0 || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-    Took(GameKey(NowUs(), KeyEvent{code, true, e->repeat != 0}));
-    return Claimed(code);
+    // Alt goes with Enter only; Ctrl and Meta keys are the browser's.
+    if (code == 0 || e->ctrlKey || e->metaKey || (e->altKey && code != KEY_ENTER)) return EM_FALSE;
+    Key(code, true, e->repeat != 0, e->altKey != 0);
+    return Claimed(code, e->altKey != 0);
 }
 
 EM_BOOL KeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
     const int code = Translate(e);
     if (code == 0) return EM_FALSE;
-    Took(GameKey(NowUs(), KeyEvent{code, false}));
-    return Claimed(code);
+    Key(code, false, false, e->altKey != 0);
+    return Claimed(code, e->altKey != 0);
+}
+
+void Focus(bool focused) {
+    if (!focused) HeldLetGo();
+    // A recording watched plays on in a window behind another (it is seen);
+    // a hidden tab gets no animation frames, which holds it where it is.
+    if (Watching()) return;
+    Took(GameFocus(NowUs(), focused));
 }
 
 EM_BOOL Blur(int, const EmscriptenFocusEvent*, void*) {
-    Took(GameFocus(NowUs(), false));
+    Focus(false);
     return EM_FALSE;
 }
 
-EM_BOOL Focus(int, const EmscriptenFocusEvent*, void*) {
-    Took(GameFocus(NowUs(), true));
+EM_BOOL Focused(int, const EmscriptenFocusEvent*, void*) {
+    Focus(true);
     return EM_FALSE;
 }
 
 EM_BOOL VisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    Took(GameFocus(NowUs(), !e->hidden));
+    Focus(!e->hidden);
     return EM_FALSE;
 }
+
+// ---- keys held by the page's controls ----
+// Each source (a touch button, a gamepad) holds keys as a finger or a thumb
+// does; a key goes down when its first holder takes it and up when the last
+// lets go, so that the touch Right and a pad's Right held together are one
+// held Right. A held fire repeats as the desktop's gamepad does, counted in
+// the game's periods: the first after half a second, then 32 a second.
+constexpr int64_t FIRE_REPEAT_DELAY_PERIODS = 32;
+constexpr int64_t FIRE_REPEAT_PERIODS = 2;
+constexpr int KEY_CODES = 256;
+uint8_t holders[KEY_CODES];
+int64_t nextRepeat = 0;
 
 }  // namespace
 
@@ -78,8 +123,35 @@ void InputInit() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, KeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, KeyUp);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, Blur);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, Focus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, Focused);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChange);
+}
+
+void Hold(int source, int code, bool down) {
+    if (code <= 0 || code >= KEY_CODES || source < 0 || source >= 8) return;
+    const bool before = holders[code] != 0;
+    const uint8_t bit = static_cast<uint8_t>(1u << source);
+    holders[code] = static_cast<uint8_t>(down ? holders[code] | bit : holders[code] & ~bit);
+    const bool after = holders[code] != 0;
+    if (before == after) return;
+    if (code == KEY_SPACE && after) nextRepeat = GameViewNow().period + FIRE_REPEAT_DELAY_PERIODS;
+    Key(code, after, false, false);
+}
+
+bool HeldStep(int64_t nowUs) {
+    const int64_t period = GameViewNow().period;
+    if (holders[KEY_SPACE] == 0 || period < nextRepeat || Watching()) return false;
+    // Periods skipped at once (a stall) give one repeat, not a burst.
+    nextRepeat += ((period - nextRepeat) / FIRE_REPEAT_PERIODS + 1) * FIRE_REPEAT_PERIODS;
+    return GameKey(nowUs, KeyEvent{KEY_SPACE, true, true});
+}
+
+void HeldLetGo() {
+    for (int code = 0; code < KEY_CODES; code++) {
+        if (holders[code] == 0) continue;
+        holders[code] = 0;
+        Key(code, false, false, false);
+    }
 }
 
 // The notice's OK button was clicked.

@@ -26,37 +26,55 @@ EM_JS(void, PagePlayEffect, (int id), {
 EM_JS(void, PageStartMusic, (), {
     window.tolvenarPage.startMusic();
 });
+EM_JS(void, PageSetSound, (bool music, bool effects, int volume), {
+    window.tolvenarPage.setSound(!!music, !!effects, volume);
+});
+EM_JS(void, PageToggleFullscreen, (), {
+    window.tolvenarPage.toggleFullscreen();
+});
+EM_JS(void, PageOfferRecording, (const char* text, int size), {
+    window.tolvenarPage.offerRecording(UTF8ToString(text, size));
+});
+EM_JS(void, PageWatchState, (bool watching, int speed, bool paused, bool ended), {
+    window.tolvenarPage.watchState(!!watching, speed, !!paused, !!ended);
+});
+EM_JS(void, PageSetLanguage, (const char* code), {
+    window.tolvenarPage.setLanguage(UTF8ToString(code));
+});
+EM_JS(void, PageWatchEnded, (const char* message, bool matched), {
+    window.tolvenarPage.watchEnded(UTF8ToString(message), !!matched);
+});
 // The stored text passes as its UTF-16 code units, not as a C string, so
 // that a NUL or a lone surrogate in it comes through as it is. A malloc'ed
 // copy and its length in units, or 0 when nothing is stored.
-EM_JS(char16_t*, JsStoreRead, (int* length), {
-    const text = window.tolvenarPage.storeRead();
+EM_JS(char16_t*, JsStoreRead, (const char* name, int* length), {
+    const text = window.tolvenarPage.storeRead(UTF8ToString(name));
     if (text === null) return 0;
     const at = _malloc(text.length * 2 + 2);
     for (let i = 0; i < text.length; i++) HEAPU16[(at >> 1) + i] = text.charCodeAt(i);
     HEAP32[length >> 2] = text.length;
     return at;
 });
-EM_JS(int, JsStoreWrite, (const char16_t* units, int length), {
+EM_JS(int, JsStoreWrite, (const char* name, const char16_t* units, int length), {
     let text = "";
     for (let i = 0; i < length; i += 8192) {
         const end = Math.min(length, i + 8192);
         text += String.fromCharCode.apply(null, HEAPU16.subarray((units >> 1) + i, (units >> 1) + end));
     }
-    return window.tolvenarPage.storeWrite(text) ? 1 : 0;
+    return window.tolvenarPage.storeWrite(UTF8ToString(name), text) ? 1 : 0;
 });
 // clang-format on
 
-bool PageStoreRead(std::string* text) {
+bool PageStoreRead(const char* name, std::string* text) {
     int length = 0;
-    char16_t* stored = JsStoreRead(&length);
+    char16_t* stored = JsStoreRead(name, &length);
     if (stored == nullptr) return false;
     *text = TextFromUtf16(stored, static_cast<size_t>(length));
     std::free(stored);
     return true;
 }
 
-bool PageStoreWrite(const std::string& text) {
+bool PageStoreWrite(const char* name, const std::string& text) {
     const std::u16string units = Utf16FromText(text);
-    return JsStoreWrite(units.data(), static_cast<int>(units.size())) != 0;
+    return JsStoreWrite(name, units.data(), static_cast<int>(units.size())) != 0;
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The parts of tolvenar.exe that its files share: the window, the clock, the
-// notice, sound and music, and where messages go.
+// The parts of tolvenar.exe that its files share: the window, the clock,
+// sound and music, the gamepads, and where messages go.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
+
+#include "options.h"
+#include "pad_map.h"
 
 // main.cpp
 extern HINSTANCE appInstance;
@@ -18,11 +21,11 @@ void Say(const std::string& line);
 // window.cpp: the window "Tolvenar" and its loop.
 extern HWND gameWindow;
 struct WindowOptions {
-    int debugLives = 0;  // > 0: every game starts with this many lives
+    Options options;     // the command line (platform/sdl/options.h, shared with the desktop)
     bool stats = false;  // print the tick rate at exit
-    std::string recordPath;  // UTF-8; empty: no recording
 };
-bool OpenGameWindow(const WindowOptions& options, int showCommand);
+// 0 when the window is open, else the exit code (a bad recording: 2).
+int OpenGameWindow(const WindowOptions& options, int showCommand);
 int RunMessageLoop();  // until the window closes; the exit code
 bool WindowClosing();
 
@@ -36,3 +39,19 @@ void SoundInit();
 void PlayEffect(int waveId);
 int StartMidiMusic(HWND window);
 void OnMusicNotify(WPARAM flags, LPARAM device);
+bool SoundAvailable();
+void SoundSetEffects(bool on);
+void SoundSetMusic(bool on);
+void SoundSetVolume(int step);  // 0 to VOLUME_STEPS
+void SoundClose();
+
+// pad.cpp: gamepads through XInput, loaded when the program starts (a
+// system without it plays on without pads). Each poll turns what the pads
+// changed into the keys a player would press (the desktop's mapping: D-pad
+// and left stick the arrows, A Space and repeating while held, Start Enter,
+// Back Pause) and hands them to `key`.
+void PadInit();
+void PadPoll(int64_t period, PadKeyFn key);
+// A pad is plugged in: it is asked each period, even while the game sleeps.
+bool PadConnected();
+void PadLetGo(PadKeyFn key);  // the window lost the focus

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "backend.h"
 #include "wide.h"
@@ -17,15 +18,15 @@ HINSTANCE appInstance = nullptr;
 
 namespace {
 
-const char* const kUsage =
-    "usage: tolvenar [--help] [--version] [--debug-lives N] [--record FILE]\n"
-    "Tolvenar: hold off the war machines with your cannon.\n"
-    "  Left/Right move the cannon, Up/Down aim it, Space fires, Enter starts a game.\n"
-    "  The best score is kept in %APPDATA%\\Tolvenar\\HighScore.ini.\n"
-    "  The music, BGM.mid, is looked for in the current folder and beside the program.\n"
-    "  --debug-lives N starts every game with N lives instead of 20 (for trying the end of a game).\n"
-    "  --record FILE records the game into FILE as it is played; tolvenar-headless --replay FILE\n"
-    "  plays it back.\n";
+// The options and keys from the desktop's table (one table for both
+// programs), then where this program keeps its files.
+std::string Usage() {
+    return UsageText() +
+           "\nFiles:\n"
+           "  The best score: %APPDATA%\\Tolvenar\\HighScore.ini\n"
+           "  The settings: %APPDATA%\\Tolvenar\\settings.ini\n"
+           "  The music, BGM.mid, is looked for in the current folder, then beside the program.\n";
+}
 
 bool haveStderr = false;
 
@@ -57,58 +58,39 @@ void Tell(const std::string& text, bool error) {
     }
 }
 
-bool ParseLives(const std::wstring& text, int* lives) {
-    if (text.empty() || text.size() > 4) return false;
-    int n = 0;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9') return false;
-        n = n * 10 + (c - L'0');
-    }
-    *lives = n;
-    return n >= 1;
-}
-
 // 0 to run the game, otherwise the exit code.
 int ReadArguments(WindowOptions* options) {
     int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    int result = -1;
-    for (int i = 1; argv != nullptr && i < argc && result < 0; i++) {
-        const std::wstring arg = argv[i];
-        if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
-            Tell(kUsage, false);
-            result = 0;
-        } else if (arg == L"--version") {
-            Tell("tolvenar " TOLVENAR_VERSION "\n", false);
-            result = 0;
-        } else if (arg == L"--debug-lives" && i + 1 < argc) {
-            if (!ParseLives(argv[++i], &options->debugLives)) {
-                Tell("tolvenar: --debug-lives needs a number from 1 to 9999, not '" + Narrow(argv[i]) + "'\n", true);
-                result = 2;
-            }
-        } else if (arg == L"--record" && i + 1 < argc && options->recordPath.empty()) {
-            options->recordPath = Narrow(argv[++i]);
-        } else {
-            Tell("tolvenar: unknown argument '" + Narrow(arg) + "'\n" + kUsage, true);
-            result = 2;
-        }
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::string> args;
+    for (int i = 0; wide != nullptr && i < argc; i++) args.push_back(Narrow(wide[i]));
+    if (wide != nullptr) LocalFree(wide);
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    Options& o = options->options;
+    std::string error;
+    if (!ParseOptions(static_cast<int>(argv.size()), argv.data(), &o, &error)) {
+        Tell("tolvenar: " + error + "\n" + Usage(), true);
+        return 2;
     }
-    if (argv != nullptr) LocalFree(argv);
-    if (result < 0 && !options->recordPath.empty()) {
-        // Lives set by hand are not an input a recording can hold.
-        if (options->debugLives > 0) {
-            Tell("tolvenar: a game with --debug-lives cannot be recorded\n", true);
-            return 2;
-        }
+    if (o.help) {
+        Tell(Usage(), false);
+        return 0;
+    }
+    if (o.version) {
+        Tell("tolvenar " TOLVENAR_VERSION "\n", false);
+        return 0;
+    }
+    if (!o.recordPath.empty()) {
         // Said before the window opens, while the player can still read it.
-        FILE* f = std::fopen(options->recordPath.c_str(), "wb");
+        FILE* f = std::fopen(o.recordPath.c_str(), "wb");
         if (f == nullptr) {
-            Tell("tolvenar: cannot write the recording " + options->recordPath + ": " + std::strerror(errno) + "\n", true);
+            Tell("tolvenar: cannot write the recording " + o.recordPath + ": " + std::strerror(errno) + "\n", true);
             return 2;
         }
         std::fclose(f);
     }
-    return result;
+    return -1;
 }
 
 }  // namespace
@@ -131,7 +113,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const char* stats = std::getenv("TOLVENAR_STATS");
     options.stats = stats != nullptr && stats[0] != '\0';
 
-    SoundInit();
-    if (!OpenGameWindow(options, showCommand)) return 1;
+    const int failed = OpenGameWindow(options, showCommand);
+    if (failed != 0) return failed;
     return RunMessageLoop();
 }

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Sound: the two effects played from the program's own WAVE resources, and
-// the music, BGM.mid, played by the system's MIDI sequencer and started again
-// each time it ends. Without a sound device, a MIDI device or the file the
-// game plays silently, and says so once.
+// Sound: the two effects played from the program's own WAVE resources
+// through a wave-out device of our own (PlaySound has no volume; a device
+// has one), and the music, BGM.mid, played by the system's MIDI sequencer
+// and started again each time it ends. The master volume sets the wave
+// device's level and the MIDI devices' (where the system lets it: Wine's
+// MIDI devices take no volume, so there only M and volume 0 quieten the
+// music). Without a sound device, a MIDI device or the file the game plays
+// silently, and says so once.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "midi_check.h"
+#include "resources.h"
+#include "settings.h"
 #include "system.h"
 #include "backend.h"
 #include "wide.h"
@@ -19,9 +26,54 @@ namespace {
 
 constexpr const char* kMusicFile = "BGM.mid";
 
-bool effects = false;
+bool effects = false;    // a device to play them on
+bool effectsOn = true;   // the player's choice
+bool musicOn = true;
+int volumeStep = VOLUME_STEPS;
 MCIDEVICEID music = 0;
+bool musicPlaying = false;
 HWND musicWindow = nullptr;
+
+HWAVEOUT waveDevice = nullptr;
+WAVEFORMATEX* waveFormat = nullptr;  // of the device as opened
+WAVEHDR waveHeader = {};
+bool headerPrepared = false;
+
+// The level of a volume step, as the desktop's: the square of the step's
+// share, which sounds even from step to step.
+DWORD Level(int step) {
+    const DWORD one = 0xFFFF * static_cast<DWORD>(step * step) / (VOLUME_STEPS * VOLUME_STEPS);
+    return one | (one << 16);  // left and right
+}
+
+// The "fmt " and "data" chunks of a RIFF WAVE file in memory.
+bool WaveParts(const ResourceData& file, WAVEFORMATEX** format, const unsigned char** data, DWORD* size) {
+    const unsigned char* p = file.data;
+    if (file.size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return false;
+    *format = nullptr;
+    *data = nullptr;
+    size_t at = 12;
+    while (at + 8 <= file.size) {
+        DWORD length;
+        std::memcpy(&length, p + at + 4, 4);
+        if (length > file.size - at - 8) return false;
+        if (std::memcmp(p + at, "fmt ", 4) == 0 && length >= 16) {
+            *format = reinterpret_cast<WAVEFORMATEX*>(const_cast<unsigned char*>(p + at + 8));
+        } else if (std::memcmp(p + at, "data", 4) == 0) {
+            *data = p + at + 8;
+            *size = length;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return *format != nullptr && *data != nullptr;
+}
+
+void StopEffect() {
+    if (waveDevice == nullptr) return;
+    waveOutReset(waveDevice);
+    if (headerPrepared) waveOutUnprepareHeader(waveDevice, &waveHeader, sizeof waveHeader);
+    headerPrepared = false;
+}
 
 bool IsFile(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -89,8 +141,102 @@ void SoundInit() {
 }
 
 void PlayEffect(int waveId) {
-    // A new sound cuts off the one playing, as PlaySound does by itself.
-    if (effects) PlaySoundW(MAKEINTRESOURCEW(waveId), appInstance, SND_RESOURCE | SND_ASYNC);
+    if (!effects || !effectsOn || volumeStep == 0) return;
+    ResourceData file;
+    WAVEFORMATEX* format = nullptr;
+    const unsigned char* data = nullptr;
+    DWORD size = 0;
+    if (!ResourceBytes(waveId, file) || !WaveParts(file, &format, &data, &size)) return;
+    // A new sound cuts off the one playing; both effects share one format,
+    // so the device opened for the first serves them all.
+    StopEffect();
+    if (waveDevice != nullptr && (format->nSamplesPerSec != waveFormat->nSamplesPerSec ||
+                                  format->nChannels != waveFormat->nChannels ||
+                                  format->wBitsPerSample != waveFormat->wBitsPerSample)) {
+        waveOutClose(waveDevice);
+        waveDevice = nullptr;
+    }
+    if (waveDevice == nullptr) {
+        const MMRESULT r = waveOutOpen(&waveDevice, WAVE_MAPPER, format, 0, 0, CALLBACK_NULL);
+        if (r != MMSYSERR_NOERROR) {
+            waveDevice = nullptr;
+            effects = false;
+            Say("tolvenar: cannot open the sound device (error " + std::to_string(r) + "); the game plays without sound effects");
+            return;
+        }
+        waveFormat = format;
+        waveOutSetVolume(waveDevice, Level(volumeStep));
+    }
+    waveHeader = WAVEHDR{};
+    waveHeader.lpData = reinterpret_cast<LPSTR>(const_cast<unsigned char*>(data));
+    waveHeader.dwBufferLength = size;
+    if (waveOutPrepareHeader(waveDevice, &waveHeader, sizeof waveHeader) != MMSYSERR_NOERROR) return;
+    headerPrepared = true;
+    waveOutWrite(waveDevice, &waveHeader, sizeof waveHeader);
+}
+
+void SoundClose() {
+    StopEffect();
+    if (waveDevice != nullptr) waveOutClose(waveDevice);
+    waveDevice = nullptr;
+    if (music != 0) mciSendCommandW(music, MCI_CLOSE, 0, 0);
+    music = 0;
+}
+
+namespace {
+
+void ApplyMusic() {
+    if (music == 0) return;
+    const bool play = musicOn && volumeStep > 0;
+    if (play == musicPlaying) return;
+    if (play) {
+        MCI_PLAY_PARMS p = {};
+        p.dwCallback = reinterpret_cast<DWORD_PTR>(musicWindow);
+        mciSendCommandW(music, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&p));
+    } else {
+        MCI_GENERIC_PARMS p = {};
+        if (mciSendCommandW(music, MCI_PAUSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p)) != 0) {
+            mciSendCommandW(music, MCI_STOP, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));  // it keeps its place too
+        }
+    }
+    musicPlaying = play;
+}
+
+void ApplyMidiVolume() {
+    static bool told = false;
+    bool any = false;
+    const UINT devices = midiOutGetNumDevs();
+    for (UINT i = 0; i < devices; i++) {
+        any = midiOutSetVolume(reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(i)), Level(volumeStep)) ==
+                  MMSYSERR_NOERROR || any;
+    }
+    if (!any && devices > 0 && !told && music != 0) {
+        told = true;
+        Say("tolvenar: the MIDI device takes no volume: the music plays at its own level (M turns it off)");
+    }
+}
+
+}  // namespace
+
+bool SoundAvailable() {
+    return effects || music != 0;
+}
+
+void SoundSetEffects(bool on) {
+    effectsOn = on;
+    if (!on) StopEffect();
+}
+
+void SoundSetMusic(bool on) {
+    musicOn = on;
+    ApplyMusic();
+}
+
+void SoundSetVolume(int step) {
+    volumeStep = step < 0 ? 0 : step > VOLUME_STEPS ? VOLUME_STEPS : step;
+    if (waveDevice != nullptr) waveOutSetVolume(waveDevice, Level(volumeStep));
+    ApplyMidiVolume();
+    ApplyMusic();
 }
 
 int StartMidiMusic(HWND window) {
@@ -127,7 +273,10 @@ int StartMidiMusic(HWND window) {
         return static_cast<int>(error);
     }
     music = open.wDeviceID;
+    ApplyMidiVolume();
+    if (!musicOn || volumeStep == 0) return 0;  // opened, to start when turned on
     error = PlayFromStart();
+    musicPlaying = error == 0;
     if (error != 0) {
         Say("tolvenar: no music: cannot play " + name + ": " + MciMessage(error));
         mciSendCommandW(music, MCI_CLOSE, 0, 0);
@@ -141,8 +290,10 @@ void OnMusicNotify(WPARAM flags, LPARAM device) {
     // Only a piece that played to its end starts again; one that was stopped
     // or failed stays quiet.
     if (music == 0 || static_cast<MCIDEVICEID>(device) != music || flags != MCI_NOTIFY_SUCCESSFUL) return;
+    if (!musicPlaying) return;
     if (PlayFromStart() != 0) {
         mciSendCommandW(music, MCI_CLOSE, 0, 0);
         music = 0;
+        musicPlaying = false;
     }
 }

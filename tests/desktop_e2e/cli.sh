@@ -10,7 +10,7 @@ desktop_setup cli "$@"
 step "command line"
 "$program" --help >"$work/help.txt"
 grep -q '^usage: tolvenar' "$work/help.txt" || fail "--help prints no usage"
-for word in --scale --fullscreen --no-music --no-sound --version F11 Alt+Enter Pause gamepad settings.ini; do
+for word in --scale --fullscreen --no-music --no-sound --lang --version F1 F11 Alt+Enter Pause gamepad settings.ini; do
   grep -q -- "$word" "$work/help.txt" || fail "--help does not mention $word"
 done
 "$program" --version | grep -q '^tolvenar [0-9]' || fail "--version prints no version"

@@ -102,10 +102,16 @@ e2e_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window
 
 # find_window SECONDS SEARCH...: the first visible window that xdotool's
 # search SEARCH finds within SECONDS goes to $wid; false if none does.
+# (Searched again and again rather than with --sync, which stops with
+# BadWindow when a window goes while it looks, as Wine's passing windows do.)
 find_window() {
   local seconds=$1
   shift
-  wid=$(timeout "$seconds" xdotool search --sync --onlyvisible "$@" | head -n1) || true
+  wid=""
+  wait_for "$seconds" e2e_find "$@"
+}
+e2e_find() {
+  wid=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1) || true
   [ -n "$wid" ]
 }
 
@@ -173,6 +179,20 @@ headless_frame() {
     printf '%s\n' "$@" "frame $(win_path "$out")" | wine "$driver" --seed 1 --data-dir "$(win_path "$data")" >/dev/null 2>&1
   else
     printf '%s\n' "$@" "frame $out" | "$driver" --seed 1 --data-dir "$data" >/dev/null 2>&1
+  fi || fail "$(basename "$driver") could not render $(basename "$out")"
+}
+
+# headless_picture DRIVER OUT DATA-DIR LANG LINE...: what a window shows
+# (the frame with the pause or help band or the notice box over it) after
+# the script LINEs, with seed 1 and the texts in LANG (ko, en).
+headless_picture() {
+  local driver=$1 out=$2 data=$3 lang=$4
+  shift 4
+  if [[ $driver == *.exe ]]; then
+    printf '%s\n' "$@" "picture $(win_path "$out")" |
+      wine "$driver" --seed 1 --lang "$lang" --data-dir "$(win_path "$data")" >/dev/null 2>&1
+  else
+    printf '%s\n' "$@" "picture $out" | "$driver" --seed 1 --lang "$lang" --data-dir "$data" >/dev/null 2>&1
   fi || fail "$(basename "$driver") could not render $(basename "$out")"
 }
 

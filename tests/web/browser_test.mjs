@@ -20,7 +20,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvenar-web-'));
 
 // The game's state as the page's test hook numbers it (platform/web/main.cpp).
 const FIELDS = { running: 0, cannonX: 1, score: 2, highScore: 3, life: 4, shells: 5, effects: 6, notice: 7, holdRight: 8,
-  merged: 9, angle: 10, enemies: 11, paused: 12 };
+  merged: 9, angle: 10, enemies: 11, paused: 12, period: 13, help: 16 };
 
 let server;
 let base;
@@ -98,9 +98,9 @@ async function waitFor(page, field, test, timeout = 10000) {
 }
 
 // The native driver's frame for a script, as a data URL.
-function nativeFrame(script, dataDir) {
+function nativeFrame(script, dataDir, args = []) {
   const png = path.join(work, `ref-${Date.now()}-${Math.random()}.png`);
-  execFileSync(headless, ['--seed', '1', '--data-dir', dataDir], { input: `${script}\nframe ${png}\n` });
+  execFileSync(headless, ['--seed', '1', '--data-dir', dataDir, ...args], { input: `${script}\nframe ${png}\n` });
   return 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
 }
 
@@ -142,17 +142,32 @@ test('the page loads without a console error and shows the desktop\'s first fram
   assert.deepEqual(style, ['pixelated', '953px', '390px']);
   await shot(page, 'start.png');
   // The page links its licence, which names the terms of the music it plays.
-  const licence = await page.$eval('header a', async (a) => (await fetch(a.href)).text());
+  const licence = await page.$eval('#licence', async (a) => (await fetch(a.href)).text());
   assert.match(licence, /^Files: BGM\.ogg music\.ogg\n(.+\n)*License: GPL-2$/m);
   assert.deepEqual(messages.errors, []);
   await context.close();
 });
 
-test('the canvas takes the largest whole-number scale that fits; full screen', async () => {
+test('the canvas takes the largest whole-number scale that fits, else the largest fraction; full screen', async () => {
   const { page, context } = await openGame();
-  for (const [w, h, scale] of [[1000, 480, 1], [2000, 900, 2], [3000, 1300, 3], [900, 400, 1]]) {
+  // The page's header takes about 30 pixels of the height.
+  // Whole-number scales crisp; fractions (height- or width-bound) smooth, the
+  // whole canvas inside the page either way.
+  for (const [w, h, scale] of [[1000, 480, 1], [2000, 900, 2], [3000, 1300, 3], [900, 400, 900 / 953], [700, 300, 0]]) {
     await page.setViewport({ width: w, height: h });
-    await page.waitForFunction((s) => document.getElementById('screen').style.width === `${953 * s}px`, {}, scale);
+    await page.waitForFunction((sw) => window.innerWidth === sw, {}, w);
+    await new Promise((r) => setTimeout(r, 50));
+    const got = await page.evaluate(() => {
+      const c = document.getElementById('screen').getBoundingClientRect();
+      const s = document.getElementById('stage').getBoundingClientRect();
+      return { scale: window.tolvenarPage.layout.scale, rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+        inside: c.left >= s.left - 0.01 && c.top >= s.top - 0.01 && c.right <= s.right + 0.01 && c.bottom <= s.bottom + 0.01,
+        fills: Math.max(c.width / s.width, c.height / s.height) };
+    });
+    assert.ok(got.inside, `${w}x${h}: ${JSON.stringify(got)}`);
+    if (scale >= 1) assert.deepEqual([got.scale, got.rendering], [scale, 'pixelated'], `${w}x${h}`);
+    if (scale < 1) assert.deepEqual([got.rendering, got.fills > 0.999], ['auto', true], `${w}x${h}: ${JSON.stringify(got)}`);
+    if (scale > 0 && scale < 1) assert.ok(Math.abs(got.scale - scale) < 1e-9, `${w}x${h}: ${got.scale}`);
   }
   // The button goes full screen and back, and leaves the keys to the game.
   await page.click('#fullscreen');
@@ -230,6 +245,15 @@ test('losing focus releases held keys and pauses; P resumes and pauses', async (
   await new Promise((r) => setTimeout(r, 200));
   assert.equal(await value(page, 'cannonX'), stopped);
   await page.keyboard.up('ArrowRight');
+  // A hidden page (another tab, the phone's home screen) pauses too.
+  await page.keyboard.press('p');
+  await waitFor(page, 'paused', (v) => v === 0);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor(page, 'paused', (v) => v === 1);
   await context.close();
 });
 
@@ -346,11 +370,15 @@ test('the clock steps 64 times a second', async () => {
   const windows = [];
   for (let i = 0; i < 3; i++) {
     windows.push(await page.evaluate(async () => {
-      const t0 = performance.now();
+      // Both ends read in an animation frame, just after the game's own
+      // callback has stepped to that moment: a frame late under load then
+      // shifts both ends alike instead of counting its catch-up in the window.
+      const frame = () => new Promise((r) => requestAnimationFrame(() => r(performance.now())));
+      const t0 = await frame();
       const n0 = window.tolvenarPage.stats.ticks;
       const merged0 = Module._tolvenar_test_value(9);
       await new Promise((r) => setTimeout(r, 2000));
-      const seconds = (performance.now() - t0) / 1000;
+      const seconds = ((await frame()) - t0) / 1000;
       const steps = window.tolvenarPage.stats.ticks - n0;
       const merged = Module._tolvenar_test_value(9) - merged0;
       return { steps: steps / seconds, periods: (steps + merged) / seconds, merged };
@@ -434,4 +462,315 @@ test('every script in the browser driver starts from a black frame, as the nativ
     assert.equal(webPng, fs.readFileSync(path.join(dir, file)).toString('base64'), file);
   }
   await page.close();
+});
+
+// ---- the page's comforts, recordings and phones ----
+
+// The digest the native driver finds at the end of a recording.
+function nativeReplay(file) {
+  const out = execFileSync(headless, ['--replay', file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  return /the replay matches: (.*)$/m.exec(out)[1];
+}
+
+test('M, N, - and = mute and set the volume, kept as settings.ini across a reload; F11 and Alt+Enter full screen', async () => {
+  const { page, context, messages } = await openGame();
+  assert.deepEqual(await page.evaluate(() => window.tolvenarPage.sound), { music: true, effects: true, volume: 10 });
+  for (const key of ['m', 'n', '-', '-', '-', '=', '=', '=', '=', '-']) await page.keyboard.press(key);
+  assert.deepEqual(await page.evaluate(() => window.tolvenarPage.sound), { music: false, effects: false, volume: 9 });
+  // The first key started the audio: the gains follow.
+  assert.deepEqual(await page.evaluate(() => window.tolvenarPage.audio.gains.map((g) => Math.round(g * 1000) / 1000)), [0.9, 0, 0]);
+  const stored = await page.evaluate(() => localStorage.getItem('tolvenar/settings.ini'));
+  assert.match(stored, /\[Sound\]\nMusic=off\nEffects=off\nVolume=9\n/);
+  // A line the page does not know stays; a bad one is said and passed over.
+  await page.evaluate(() => localStorage.setItem('tolvenar/settings.ini',
+    '; mine\n[Sound]\nMusic=off\nEffects=on\nVolume=eleven\n[Later]\nx=1\n'));
+  await page.reload();
+  await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0);
+  assert.deepEqual(await page.evaluate(() => window.tolvenarPage.sound), { music: false, effects: true, volume: 10 });
+  assert.ok(messages.warnings.some((w) => /Volume/.test(w)), messages.warnings.join('\n'));
+  await page.keyboard.press('m');
+  await page.keyboard.press('-');
+  assert.match(await page.evaluate(() => localStorage.getItem('tolvenar/settings.ini')),
+    /^; mine\n\[Sound\]\nMusic=on\nEffects=on\nVolume=9\n\[Later\]\nx=1\n/);
+
+  // The keys do not reach the game: pressed during play, nothing moves but the comforts.
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.equal(await value(page, 'running'), 0, 'Alt+Enter does not start a game');
+  assert.deepEqual(messages.errors, []);
+  await context.close();
+});
+
+test('a game\'s recording is downloaded, watched in the page at 4x and by the native driver to the same digest', async () => {
+  const { page, context, messages } = await openGame();
+  // After a game over the next game is a fresh one with a recording of its own.
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+  await page.evaluate(() => Module._tolvenar_test_end_game(10));
+  await page.waitForSelector('#notice:not([hidden])');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#notice', { hidden: true });
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+  await page.keyboard.down('ArrowRight');
+  await waitFor(page, 'cannonX', (x) => x >= 450);
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.press('Space');
+  await waitFor(page, 'shells', (n) => n >= 1);
+  await page.evaluate(() => Module._tolvenar_test_offer_recording());
+  await page.waitForSelector('#recording:not([hidden])');
+  // Downloaded through the link, as a player would.
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads, { recursive: true });
+  await context.setDownloadBehavior({ policy: 'allow', downloadPath: downloads });
+  await page.click('#recording');
+  const name = await page.evaluate(() => window.tolvenarPage.recording.name);
+  const file = path.join(downloads, name);
+  for (let i = 0; !fs.existsSync(file) && i < 200; i++) await new Promise((r) => setTimeout(r, 25));
+  const text = fs.readFileSync(file, 'utf8');
+  assert.equal(text, await page.evaluate(() => window.tolvenarPage.recording.text));
+  assert.match(text, /^tolvenar-replay 1\nprogram .*\nseed \d+\nhighscore 10\n0 down enter\n/);
+  assert.equal(text.match(/ down enter\n/g).length, 1);
+  assert.match(text, /\n\d+ end [0-9a-f]{16}\n$/);
+  const native = nativeReplay(file);
+
+  // Watched from the file input at 4x: the same end, and the player's keys do nothing.
+  await (await page.$('#open')).uploadFile(file);
+  await page.waitForFunction(() => window.tolvenarPage.watch.watching);
+  await page.waitForSelector('#watch-speed', { visible: true });
+  await page.click('#watch-speed');
+  assert.equal(await page.evaluate(() => window.tolvenarPage.watch.speed), 4);
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => window.tolvenarPage.watch.ended, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.tolvenarPage.watch.message), `the replay matches: ${native}`);
+  await shot(page, 'watched.png');
+  // Back to playing.
+  await page.click('#watch-play');
+  await page.waitForFunction(() => !window.tolvenarPage.watch.watching);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'running', (v) => v === 1);
+
+  // A bad file is said, and the game goes on.
+  const bad = path.join(work, 'bad.tlvr');
+  fs.writeFileSync(bad, 'tolvenar-replay 1\nprogram x\nseed nine\n');
+  await (await page.$('#open')).uploadFile(bad);
+  await page.waitForFunction(() => /line 3/.test(window.tolvenarPage.watch.message));
+  assert.equal(await page.evaluate(() => window.tolvenarPage.watch.watching), false);
+  assert.equal(await value(page, 'running'), 1);
+  assert.deepEqual(messages.errors, []);
+  await context.close();
+
+  // ?replay=URL, as the board links it, paused with P and resumed with Space.
+  fs.copyFileSync(file, path.join(webBuild, 'site', 'test-replay.tlvr'));
+  const context2 = await browser.createBrowserContext();
+  const page2 = await context2.newPage();
+  await page2.goto(`${base}/site/index.html?replay=test-replay.tlvr`);
+  await page2.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.watch.watching, { timeout: 20000 });
+  await page2.keyboard.press('p');
+  assert.equal(await page2.evaluate(() => window.tolvenarPage.watch.paused), true);
+  const held = await value(page2, 'period');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await value(page2, 'period'), held, 'a paused recording stays where it is');
+  await page2.keyboard.press('Space');
+  await page2.keyboard.press('f');
+  await page2.waitForFunction(() => window.tolvenarPage.watch.ended, { timeout: 20000 });
+  assert.equal(await page2.evaluate(() => window.tolvenarPage.watch.message), `the replay matches: ${native}`);
+  fs.rmSync(path.join(webBuild, 'site', 'test-replay.tlvr'));
+  await context2.close();
+});
+
+// A phone: the page opened with touch at a phone's size.
+async function openPhone(width, height) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width, height, isMobile: true, hasTouch: true });
+  const messages = { errors: [] };
+  page.on('pageerror', (e) => messages.errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') messages.errors.push(m.text()); });
+  await page.goto(`${base}/site/index.html`);
+  await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+  return { page, context, messages };
+}
+
+// The centre of a button, in CSS pixels.
+async function centre(page, label) {
+  return page.$eval(`#controls button[aria-label="${label}"]`, (b) => {
+    const r = b.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+}
+
+// Fingers down on the buttons named, then lifted: through the DevTools
+// protocol, several at once as a hand would.
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i })) });
+}
+
+for (const [width, height] of [[390, 844], [844, 390]]) {
+  test(`a phone at ${width}x${height}: the whole playfield shows, the buttons are reachable, and touches play`, async () => {
+    const { page, context, messages } = await openPhone(width, height);
+    const geometry = await page.evaluate(() => {
+      const rect = (el) => { const r = el.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
+      return { canvas: rect(document.getElementById('screen')), kind: window.tolvenarPage.layout.kind,
+        view: { w: window.innerWidth, h: window.innerHeight, scrollW: document.documentElement.scrollWidth,
+          scrollH: document.documentElement.scrollHeight },
+        buttons: [...document.querySelectorAll('#controls button')].map((b) => ({ label: b.getAttribute('aria-label'), ...rect(b) })),
+        hint: !document.getElementById('hint').hidden };
+    });
+    const { canvas, view } = geometry;
+    const inside = (r) => r.l >= -0.01 && r.t >= -0.01 && r.r <= view.w + 0.01 && r.b <= view.h + 0.01;
+    assert.ok(inside(canvas), JSON.stringify(geometry));
+    assert.deepEqual([view.scrollW, view.scrollH], [view.w, view.h], 'nothing to scroll');
+    assert.deepEqual(geometry.buttons.map((b) => b.label).sort(), ['down', 'fire', 'left', 'pause', 'right', 'start', 'up']);
+    for (const b of geometry.buttons) {
+      assert.ok(inside(b), `${b.label} inside the viewport`);
+      assert.ok(b.r - b.l >= 44 && b.b - b.t >= 44, `${b.label} at least 44 px: ${JSON.stringify(b)}`);
+      const overlaps = b.l < canvas.r && b.r > canvas.l && b.t < canvas.b && b.b > canvas.t;
+      assert.ok(!overlaps, `${b.label} off the playfield (${geometry.kind})`);
+    }
+    assert.equal(geometry.hint, height > width, 'the hint to turn the phone in portrait only');
+    await page.screenshot({ path: path.join(shots, `phone-${width}x${height}.png`) });
+
+    const cdp = await page.createCDPSession();
+    const start = await centre(page, 'start');
+    await touch(cdp, 'touchStart', [start]);
+    await touch(cdp, 'touchEnd', []);
+    await waitFor(page, 'running', (v) => v === 1);
+    // The first touch started the sound.
+    await page.waitForFunction(() => window.tolvenarPage.audio.decoded === 2, { timeout: 10000 });
+    // Right held with one finger, fire with another: the cannon moves and the shots go.
+    const right = await centre(page, 'right');
+    const fire = await centre(page, 'fire');
+    const x0 = await value(page, 'cannonX');
+    await touch(cdp, 'touchStart', [{ ...right, id: 1 }]);
+    await touch(cdp, 'touchStart', [{ ...right, id: 1 }, { ...fire, id: 2 }]);
+    await waitFor(page, 'shells', (n) => n >= 1);
+    await waitFor(page, 'cannonX', (x) => x >= x0 + 20);
+    // Fire held keeps firing, as a held key does.
+    await waitFor(page, 'shells', (n) => n >= 2, 5000);
+    await touch(cdp, 'touchEnd', []);
+    await waitFor(page, 'holdRight', (v) => v === 0);
+    await shot(page, `phone-play-${width}x${height}.png`);
+    // The pause button pauses; start closes the notice of a game over.
+    const pause = await centre(page, 'pause');
+    await touch(cdp, 'touchStart', [pause]);
+    await touch(cdp, 'touchEnd', []);
+    await waitFor(page, 'paused', (v) => v === 1);
+    await touch(cdp, 'touchStart', [pause]);
+    await touch(cdp, 'touchEnd', []);
+    await waitFor(page, 'paused', (v) => v === 0);
+    await page.evaluate(() => Module._tolvenar_test_end_game(5));
+    await page.waitForSelector('#notice:not([hidden])');
+    await page.screenshot({ path: path.join(shots, `phone-notice-${width}x${height}.png`) });
+    await touch(cdp, 'touchStart', [start]);
+    await touch(cdp, 'touchEnd', []);
+    await page.waitForSelector('#notice', { hidden: true });
+    assert.equal(await value(page, 'running'), 0);
+    assert.deepEqual(messages.errors, []);
+    await context.close();
+  });
+}
+
+test('after the first visit the game loads offline, and a new build replaces the cached one', async () => {
+  // A copy of the page, so that a "new build" can be made of it here.
+  const copy = path.join(webBuild, 'site-offline-test');
+  fs.rmSync(copy, { recursive: true, force: true });
+  fs.cpSync(path.join(webBuild, 'site'), copy, { recursive: true });
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const activeVersion = () => page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return r && r.active && r.active.state === 'activated' ? (await caches.keys()).join(',') : null;
+  });
+  try {
+    await page.goto(`${base}/site-offline-test/index.html`);
+    for (let i = 0; !(await activeVersion()) && i < 400; i++) await new Promise((r) => setTimeout(r, 50));
+    const first = await activeVersion();
+    assert.match(first, /^tolvenar-[0-9a-f]{16}$/);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'running', (v) => v === 1);
+    // The manifest names the game, its icons and landscape.
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    assert.equal(manifest.orientation, 'landscape');
+    for (const icon of manifest.icons) assert.ok(await page.evaluate(async (src) => (await fetch(src)).ok, icon.src), icon.src);
+
+    // A new build: another page.js, and the worker's version with it.
+    await page.setOfflineMode(false);
+    fs.appendFileSync(path.join(copy, 'page.js'), '// the next build\n');
+    const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
+    fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = '0123456789abcdef'"));
+    await page.reload();
+    for (let i = 0; (await activeVersion()) !== 'tolvenar-0123456789abcdef' && i < 400; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.equal(await activeVersion(), 'tolvenar-0123456789abcdef', 'the old cache goes');
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+    assert.match(await page.evaluate(async () => (await fetch('page.js')).text()), /\/\/ the next build\n$/);
+  } finally {
+    await context.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+test('the language switch draws the English texts and is kept; ? shows the help band', async () => {
+  const { page, context, messages } = await openGame();
+  const korean = await page.evaluate(() => document.getElementById('screen').toDataURL());
+  await page.click('#lang');
+  await page.waitForFunction(() => document.documentElement.lang === 'en');
+  assert.match(await page.evaluate(() => localStorage.getItem('tolvenar/settings.ini')), /\[Player\]\nLanguage=en\n/);
+  await page.waitForFunction((k) => document.getElementById('screen').toDataURL() !== k, {}, korean);
+  // The native driver's English start screen, pixel for pixel.
+  assert.deepEqual(await compareCanvas(page, nativeFrame('tick 2', path.join(work, 'english'), ['--lang', 'en'])),
+    { differ: 0, first: -1 });
+  await shot(page, 'english.png');
+  await page.reload();
+  await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0);
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
+  await page.click('#help');
+  await waitFor(page, 'help', (v) => v === 1);
+  await shot(page, 'help.png');
+  await page.keyboard.press('F1');
+  await waitFor(page, 'help', (v) => v === 0);
+  assert.deepEqual(messages.errors, []);
+  await context.close();
+});
+
+test('a gamepad plays as on the desktop: Start, the stick, and a held south button that keeps firing', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const button = () => ({ pressed: false, value: 0 });
+    window.fakePad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, button) };
+    navigator.getGamepads = () => [window.fakePad];
+  });
+  await page.setViewport({ width: 1000, height: 480 });
+  await page.goto(`${base}/site/index.html`);
+  await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+  const pad = (f) => page.evaluate(f);
+  await pad(() => { window.dispatchEvent(new Event('gamepadconnected')); window.fakePad.buttons[9].pressed = true; });
+  await waitFor(page, 'running', (v) => v === 1);
+  await pad(() => { window.fakePad.buttons[9].pressed = false; });
+  const x0 = await value(page, 'cannonX');
+  // Past the release point but short of the press point the stick still holds.
+  await pad(() => { window.fakePad.axes[0] = 0.9; });
+  await waitFor(page, 'cannonX', (x) => x >= x0 + 10);
+  await pad(() => { window.fakePad.axes[0] = 0.4; });
+  await waitFor(page, 'cannonX', (x) => x >= x0 + 30);
+  await pad(() => { window.fakePad.axes[0] = 0.1; });
+  await waitFor(page, 'holdRight', (v) => v === 0);
+  await pad(() => { window.fakePad.buttons[0].pressed = true; });
+  await waitFor(page, 'shells', (n) => n >= 2, 5000);
+  await pad(() => { window.fakePad.buttons[0].pressed = false; });
+  await context.close();
 });

@@ -10,7 +10,7 @@
 #include "glyph_atlas.h"
 #include "glyph_source.h"
 #include "text.h"
-#include "texts.h"
+#include "platform.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ TEST(GlyphAtlas, TheBuiltAtlasIsTheDesktopsGlyphs) {
     EXPECT_EQ(atlas.ascent, ascent);
 
     std::vector<uint32_t> wanted;
-    for (const char* text : GAME_TEXTS) AddCodePoints(text, wanted);
+    const char* texts[GAME_TEXT_COUNT];
+    const int count = GameTextList(texts, GAME_TEXT_COUNT);
+    for (int i = 0; i < count; i++) AddCodePoints(texts[i], wanted);
     AddCodePoints("Score: 0123456789 HighScore: Life: Stage: Angle: OK", wanted);
     ASSERT_GT(wanted.size(), 40u);
     for (uint32_t cp : wanted) {

@@ -67,16 +67,16 @@ check package package_ok
 
 # One X server for every Wine run: Wine's desktop process starts with the
 # first program and keeps the display it found then.
-start_xvfb 1280x800 xvfb || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
+# (Room for the window at 2x: the opening size is still 1x, the largest
+# multiple that fits 85 % of it.)
+start_xvfb 2048x1024 xvfb || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")" >&2; exit 1; }
 xvfb_pid=$xvfb_started_pid
 
 echo "---- Wine prefix"
 prefix_start=$(date +%s)
+# A fresh prefix as a player's would be, with no font replacements: the
+# game's texts, the notice's included, must be legible without them.
 wineboot -i >/dev/null 2>&1
-# Message boxes use Wine's default UI font, which has no Hangul.
-for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "MS Sans Serif"; do
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d UnDotum /f >/dev/null 2>&1
-done
 wineserver -w
 wineserver -p 60  # one server for all the runs below, not one each
 echo "prefix ready in $(($(date +%s) - prefix_start)) s"

@@ -13,7 +13,7 @@
 #include "overlays.h"
 #include "png_write.h"
 #include "text.h"
-#include "texts.h"
+#include "platform.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
         const char one[2] = {c, '\0'};
         AddCodePoints(one, codePoints);
     }
-    for (const char* text : GAME_TEXTS) AddCodePoints(text, codePoints);
+    const char* texts[GAME_TEXT_COUNT];
+    const int count = GameTextList(texts, GAME_TEXT_COUNT);
+    for (int i = 0; i < count; i++) AddCodePoints(texts[i], codePoints);
     AddCodePoints(NOTICE_OK_LABEL, codePoints);
     for (uint32_t cp : codePoints) {
         AtlasGlyph g{cp, GlyphImage{}, atlas.coverage.size()};
