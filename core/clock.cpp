@@ -80,6 +80,37 @@ bool SkipQuiet(int64_t limit) {
     return true;
 }
 
+// ---- sleeping through quiet stretches in real time ----
+// Set when the quiet state was reached by a real-time step, which drew its
+// frame: the back buffer then holds the picture every quiet step would draw
+// again, so passing over those steps leaves nothing to draw, copy or send.
+bool quietDrawn = false;
+
+// The next step would change nothing and draw nothing new.
+bool QuietAhead() {
+    return quietDrawn && MayBeQuiet(GameClockPeriod() + 1) && StillQuiet();
+}
+
+// Passes over quiet steps up to period `limit`, as GameClockRunTo() does.
+void PassQuiet(int64_t limit) {
+    while (GameClockPeriod() < limit && QuietAhead() && SkipQuiet(limit)) {
+    }
+}
+
+// One step, watched for leaving everything as it was.
+void StepWatched(int64_t next) {
+    const bool watch = MayBeQuiet(next);
+    quietKnown = quietDrawn = false;
+    if (watch) {
+        CopyRecords(&quiet);
+        quietTimerChanges = TimersChanges();
+    }
+    StepTo(next * BASE_PERIOD_US);
+    int resumeId;
+    if (!watch || TimersCut(&resumeId) || quietTimerChanges != TimersChanges() || !SameRecords(quiet)) return;
+    quietKnown = quietDrawn = true;
+}
+
 }  // namespace
 
 void GameClockStart(int64_t nowUs, int catchUpPeriods) {
@@ -89,7 +120,7 @@ void GameClockStart(int64_t nowUs, int catchUpPeriods) {
     paused = false;
     catchUp = catchUpPeriods < 1 ? 1 : catchUpPeriods;
     merged = 0;
-    quietKnown = false;
+    quietKnown = quietDrawn = false;
 }
 
 int64_t DueBoundary(int64_t lastStepUs, int64_t nowUs) {
@@ -108,11 +139,18 @@ bool GameClockAdvance(int64_t nowUs) {
     if (paused) return false;
     const int64_t due = DueBoundary(lastStepUs, nowUs - originUs);
     if (due < 0) return false;
-    const int64_t behind = due / BASE_PERIOD_US - GameClockPeriod();
+    const int64_t duePeriod = due / BASE_PERIOD_US;
+    // A loop that slept through a quiet stretch finds it passed, not stalled.
+    PassQuiet(duePeriod);
+    const int64_t behind = duePeriod - GameClockPeriod();
     if (behind <= catchUp) {
-        for (int64_t i = 0; i < behind; i++) StepTo((GameClockPeriod() + 1) * BASE_PERIOD_US);
+        while (GameClockPeriod() < duePeriod) {
+            StepWatched(GameClockPeriod() + 1);
+            PassQuiet(duePeriod);
+        }
     } else {
         merged += behind - 1;
+        quietKnown = quietDrawn = false;
         StepTo(due);
     }
     return true;
@@ -124,6 +162,7 @@ int64_t GameClockMergedPeriods() {
 
 bool GameClockStepTo(int64_t period) {
     if (paused || period <= GameClockPeriod() || period > GAME_CLOCK_MAX_PERIOD) return false;
+    quietDrawn = false;
     StepTo(period * BASE_PERIOD_US);
     return true;
 }
@@ -131,6 +170,7 @@ bool GameClockStepTo(int64_t period) {
 void GameClockRunTo(int64_t period, bool stopWhenNoticeOpens) {
     if (paused) return;
     if (period > GAME_CLOCK_MAX_PERIOD) period = GAME_CLOCK_MAX_PERIOD;
+    quietDrawn = false;  // its steps may draw nothing (a replay check)
     while (GameClockPeriod() < period) {
         const int64_t next = GameClockPeriod() + 1;
         // Only worth a look when there is a way to go.
@@ -153,6 +193,13 @@ void GameClockRunTo(int64_t period, bool stopWhenNoticeOpens) {
 
 uint32_t GameClockWaitMs(int64_t nowUs) {
     if (paused) return GAME_CLOCK_IDLE;
+    if (QuietAhead()) {
+        // Nothing changes before the step in which a slower timer comes due.
+        const int64_t slowDue = TimersNextSlowDue();
+        if (slowDue == INT64_MAX) return GAME_CLOCK_IDLE;
+        return WaitMs((slowDue + BASE_PERIOD_US - 1) / BASE_PERIOD_US * BASE_PERIOD_US - BASE_PERIOD_US,
+                      nowUs - originUs);
+    }
     return WaitMs(lastStepUs, nowUs - originUs);
 }
 

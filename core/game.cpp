@@ -17,7 +17,8 @@ void SetUpGame(uint32_t seed, int32_t storedBest) {
     PrepareGameTexts();
 }
 
-// Rasterise the prompts now, so that no tick does font work.
+// The prompts, rasterised with the font when the first frame draws a text
+// (before then only noted): after that no tick does font work.
 void PrepareGameTexts() {
     PrepareText(CurrentTexts().startPrompt);
     PrepareText(CurrentTexts().restartPrompt);

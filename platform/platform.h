@@ -16,10 +16,13 @@
 //     host that plays one game after another creates it again for each.
 //     Destroy it once at the end, whatever the way out (it saves the best
 //     score through `saveBest`); calls after that do nothing.
-//  2. Call GameAdvance(now) whenever the clock may have passed a base period;
-//     GameSleepMs(now) says how long there is nothing to do (GAME_IDLE: none
-//     until an input, as while paused). Several periods passed at once (a
-//     stall, a hidden tab) are not replayed in a burst.
+//  2. Call GameAdvance(now) whenever the clock may have passed a base period,
+//     and before passing on an input; GameSleepMs(now) says how long there is
+//     nothing to do (GAME_IDLE: none until an input, as at the start screen or
+//     while paused). While nothing moves, the game sleeps through the periods
+//     that would change nothing and draw the same picture, up to the next one
+//     that can change something. Several periods passed at once (a stall, a
+//     hidden tab) are not replayed in a burst.
 //  3. Pass every key press and release, auto-repeats included, to GameKey:
 //     the game's own code for it (keys.h), or the Windows virtual-key code.
 //     The game decides where it goes, in this order: the comforts (full

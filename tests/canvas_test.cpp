@@ -610,6 +610,9 @@ TEST(TrackedBackBuffer, RandomFramesMatchPlainDrawingAndTheirChanges) {
             std::copy(back->pixels, back->pixels + shown.size(), shown.begin());
         } else {
             partial++;
+            int64_t area = 0;
+            for (int i = 0; i < changes.count; i++) area += int64_t{changes.rects[i].w} * changes.rects[i].h;
+            ASSERT_LT(area, int64_t{W} * H) << "frame " << frame << ": dearer than a whole copy";
             for (int i = 0; i < changes.count; i++) {
                 const CanvasRect& r = changes.rects[i];
                 ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= W && r.y + r.h <= H) << "frame " << frame;
@@ -623,6 +626,36 @@ TEST(TrackedBackBuffer, RandomFramesMatchPlainDrawingAndTheirChanges) {
     }
     // The shortcuts were taken: most frames changed only in places.
     EXPECT_GT(partial, 200);
+}
+
+// Changed areas are merged where one box costs no more than its parts, and
+// become one whole copy when they add up to most of the frame.
+TEST(TrackedBackBuffer, ChangesMergeAndFallBackToAWholeCopy) {
+    const struct {
+        const char* what;
+        std::vector<CanvasRect> in;
+        bool all;
+        std::vector<CanvasRect> out;
+    } cases[] = {
+        {"overlapping", {{10, 10, 20, 20}, {15, 15, 20, 20}}, false, {{10, 10, 25, 25}}},
+        {"side by side", {{0, 0, 30, 10}, {30, 0, 30, 10}}, false, {{0, 0, 60, 10}}},
+        {"far apart", {{0, 0, 40, 40}, {900, 300, 40, 40}}, false, {{0, 0, 40, 40}, {900, 300, 40, 40}}},
+        {"a chain, merged through the grown box", {{0, 0, 40, 40}, {200, 0, 40, 40}, {30, 0, 180, 40}}, false, {{0, 0, 240, 40}}},
+        {"most of the frame", {{0, 0, 953, 150}, {0, 160, 953, 150}}, true, {}},
+    };
+    for (const auto& c : cases) {
+        CanvasChanges changes{false, static_cast<int>(c.in.size()), {}};
+        std::copy(c.in.begin(), c.in.end(), changes.rects);
+        MergeChanges(changes, CANVAS_WIDTH, CANVAS_HEIGHT);
+        EXPECT_EQ(changes.all, c.all) << c.what;
+        ASSERT_EQ(changes.count, static_cast<int>(c.out.size())) << c.what;
+        for (int i = 0; i < changes.count; i++) {
+            const CanvasRect& r = changes.rects[i];
+            const CanvasRect& e = c.out[static_cast<size_t>(i)];
+            EXPECT_TRUE(r.x == e.x && r.y == e.y && r.w == e.w && r.h == e.h)
+                << c.what << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        }
+    }
 }
 
 // Any canvas but the back buffer reports every change, every time.

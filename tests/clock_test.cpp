@@ -4,8 +4,11 @@
 // after a stall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
+#include "canvas.h"
 #include "clock.h"
 #include "platform.h"
 #include "state_fields.h"
@@ -207,6 +210,9 @@ TEST(GameClock, ACatchUpStepsAFewPeriodsAndMergesMore) {
     GameConfig config;
     config.catchUpPeriods = 4;
     GameCreate(config);
+    // The cannon walking: no period is quiet (those are slept through, below).
+    Press(0, KEY_ENTER);
+    GameKey(0, KeyEvent{KEY_RIGHT, true});
     EXPECT_EQ(PlayMs(4 * GAME_PERIOD_US, 4 * GAME_PERIOD_US), 4);
     EXPECT_EQ(GameViewNow().mergedPeriods, 0);
     EXPECT_EQ(PlayMs(9 * GAME_PERIOD_US, 9 * GAME_PERIOD_US), 5);
@@ -217,4 +223,86 @@ TEST(GameClock, ACatchUpStepsAFewPeriodsAndMergesMore) {
     EXPECT_EQ(GameViewNow().mergedPeriods, 1);
 }
 
+// A loop that sleeps as GameSleepMs() says, and calls GameAdvance() before
+// each input, plays and draws exactly as one that wakes every millisecond,
+// but is woken far less and asked for far fewer pictures: nothing while the
+// start screen stands still, and nothing between vehicles but what moves.
+TEST(GameClock, ASleepingLoopPlaysAndDrawsAsOneThatWakesEachPeriod) {
+    struct Input {
+        int64_t us;
+        int key;
+        bool down;
+    };
+    const Input script[] = {
+        {3'000'000, KEY_ENTER, true}, {3'050'000, KEY_ENTER, false},   // start after 3 s at the start screen
+        {3'500'000, KEY_UP, true},    {3'800'000, KEY_UP, false},      // aim, then wait for the vehicles
+        {9'000'000, KEY_SPACE, true}, {9'020'000, KEY_SPACE, false},   // a shot
+        {12'000'000, KEY_P, true},    {12'010'000, KEY_P, false},      // a pause of 2 s
+        {14'000'000, KEY_P, true},    {14'010'000, KEY_P, false},
+        {16'000'000, KEY_LEFT, true}, {16'300'000, KEY_LEFT, false},
+    };
+    constexpr int64_t END_US = 20'000'000;
+    struct Run {
+        Played played;
+        std::vector<uint32_t> pixels;
+        int pictures = 0;
+        int wakes = 0;
+    };
+    auto frame = [] {
+        const Canvas* c = GameFrame();
+        return std::vector<uint32_t>(c->pixels, c->pixels + c->width * c->height);
+    };
+    auto run = [&](bool sleeping) {
+        GameConfig config;
+        config.seed = 7;
+        GameCreate(config);
+        Run r;
+        size_t next = 0;
+        int64_t now = 0;
+        while (now <= END_US) {
+            r.wakes++;
+            r.pictures += GameAdvance(now) ? 1 : 0;
+            for (; next < std::size(script) && script[next].us <= now; next++) {
+                GameKey(now, KeyEvent{script[next].key, script[next].down});
+            }
+            if (!sleeping) {
+                now += 1000;
+                continue;
+            }
+            const uint32_t ms = GameSleepMs(now);
+            const int64_t input = next < std::size(script) ? script[next].us : END_US + 1;
+            const int64_t wake = ms == GAME_IDLE ? input : now + int64_t{ms} * 1000;
+            // A real sleep ends a little late; an input ends it early.
+            now = std::max(now + 1, std::min(wake + 300, input));
+        }
+        r.pictures += GameAdvance(END_US) ? 1 : 0;
+        r.played = Snapshot();
+        r.pixels = frame();
+        return r;
+    };
+    const Run awake = run(false);
+    const Run asleep = run(true);
+    ASSERT_FALSE(awake.played.enemyX.empty()) << "no vehicle came; the comparison would say little";
+    EXPECT_EQ(asleep.played.steps, awake.played.steps);
+    EXPECT_EQ(asleep.played.cannonX, awake.played.cannonX);
+    EXPECT_EQ(asleep.played.score, awake.played.score);
+    EXPECT_EQ(asleep.played.random, awake.played.random);
+    EXPECT_EQ(asleep.played.enemyX, awake.played.enemyX);
+    EXPECT_TRUE(asleep.pixels == awake.pixels) << "the last frames differ";
+    EXPECT_EQ(asleep.pictures, awake.pictures);
+    EXPECT_LT(asleep.pictures, asleep.played.steps * 2 / 3) << "unchanged pictures are asked for";
+    EXPECT_LT(asleep.wakes, asleep.played.steps * 2 / 3) << "the loop wakes when nothing is due";
+
+    // The start screen, once drawn, asks for nothing until an input.
+    GameCreate(GameConfig{});
+    GameAdvance(GAME_PERIOD_US);
+    GameAdvance(2 * GAME_PERIOD_US);
+    EXPECT_EQ(GameSleepMs(2 * GAME_PERIOD_US), GAME_IDLE);
+    EXPECT_FALSE(GameAdvance(600 * GAME_PERIOD_US)) << "an unchanged picture is asked for";
+    EXPECT_EQ(GameViewNow().period, 600);
+    EXPECT_EQ(GameViewNow().mergedPeriods, 0);
+    EXPECT_TRUE(GameKey(600 * GAME_PERIOD_US, KeyEvent{KEY_ENTER, true}) || GameAdvance(601 * GAME_PERIOD_US));
+}
+
 }  // namespace
+

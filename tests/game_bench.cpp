@@ -4,6 +4,7 @@
 //
 //   FrameTick/...     the core's frame alone: the game drawing into the back
 //                     buffer and moving everything one step
+//   held:...          a player holding Space at stage 20 (--count only)
 //   FramePresent/...  that, then the present step as the desktop does it:
 //                     the frame copied into a surface of the window's size and
 //                     pixel format (no display, so not the X server's own copy)
@@ -31,10 +32,12 @@
 
 #include "bench/bench_main.h"
 #include "canvas.h"
+#include "clock.h"
 #include "frame_copy.h"
 #include "game.h"
 #include "draw.h"
 #include "platform.h"
+#include "tables.h"
 
 namespace {
 
@@ -155,13 +158,69 @@ FRAME_BENCH(FrameTickFullPools, "full", Part::Frame);
 FRAME_BENCH(FramePresentTypical, "typical", Part::FramePresent);
 FRAME_BENCH(FramePresentFullPools, "full", Part::FramePresent);
 
+// A player holding Space at stage 20: the keyboard's auto-repeat (25 a
+// second, every third period or so) fires as fast as the game allows, and
+// vehicles come every 200 ms. Ten seconds of play fill the field first.
+// Lives are set beyond reach, as a benchmark may: a player cannot.
+int64_t heldTick = 0;
+
+void HeldStep() {
+    if (heldTick % 3 == 0) OnKeyDown(KEY_SPACE);
+    heldTick++;
+    GameClockStepTo(GameClockPeriod() + 1);
+}
+
+void StartHeld() {
+    GameConfig config;
+    config.seed = 3;
+    GameCreate(config);
+    OnKeyDown(KEY_ENTER);
+    OnKeyUp(KEY_ENTER);
+    GameClockStepTo(1);
+    game.life = 1000000;
+    game.score = static_cast<int32_t>(BAND_FLOOR[19]);
+    UpdateStage();
+    for (int i = 0; i < 640; i++) HeldStep();
+}
+
+// Held Space: FrameTick through the game's own clock, the present as the
+// desktop does it, or (whole) the present of the whole frame: the floor.
+int CountHeld(const std::string& part, int frames) {
+    StartHeld();
+    SDL_Surface* surface = WindowLikeSurface();
+    Present(surface);
+    int shots = 0, vehicles = 0, partial = 0;
+    for (int i = 0; i < frames; i++) {
+        if (part == "frame") CALLGRIND_TOGGLE_COLLECT;
+        HeldStep();
+        if (part == "frame") CALLGRIND_TOGGLE_COLLECT;
+        if (part == "whole") surface->userdata = nullptr;
+        SDL_Rect rects[CANVAS_MAX_CHANGES];
+        int count;
+        if (part != "frame") CALLGRIND_TOGGLE_COLLECT;
+        partial += CopyFrameToSurface(BackBuffer(), surface, FramePlace{1, 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT}, rects, count);
+        if (part != "frame") CALLGRIND_TOGGLE_COLLECT;
+        for (int k = 0; k < POOL_SIZE; k++) {
+            shots += shells[k].active ? 1 : 0;
+            vehicles += enemies[k].active ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(surface);
+    std::printf("game_bench: %d frames (held:%s), stage %d, on average %.1f balls and %.1f vehicles, %d%% presented in parts\n",
+                frames, part.c_str(), game.stage, double(shots) / frames, double(vehicles) / frames, 100 * partial / frames);
+    return 0;
+}
+
 // Runs `frames` frames with callgrind collecting only around the part asked for.
 int CountMode(const std::string& what, int frames) {
     const size_t colon = what.find(':');
     const std::string field = what.substr(0, colon);
     const std::string part = colon == std::string::npos ? "" : what.substr(colon + 1);
+    if (field == "held" && (part == "frame" || part == "present" || part == "whole")) return CountHeld(part, frames);
     if ((field != "typical" && field != "full") || (part != "frame" && part != "present")) {
-        std::fprintf(stderr, "game_bench: --count needs typical or full, then :frame or :present, not '%s'\n",
+        std::fprintf(stderr,
+                     "game_bench: --count needs typical or full, then :frame or :present, or held, then :frame, "
+                     ":present or :whole, not '%s'\n",
                      what.c_str());
         return 2;
     }

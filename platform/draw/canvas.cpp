@@ -6,6 +6,7 @@
 #include "canvas.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "draw.h"
@@ -72,6 +73,35 @@ inline bool Contains(const CanvasRect& outer, const CanvasRect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
+// The smallest area holding both.
+inline CanvasRect Box(const CanvasRect& a, const CanvasRect& b) {
+    const int x0 = a.x < b.x ? a.x : b.x;
+    const int y0 = a.y < b.y ? a.y : b.y;
+    const int x1 = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+    const int y1 = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+    return CanvasRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+inline int64_t BoxArea(const CanvasRect& a, const CanvasRect& b) {
+    const CanvasRect box = Box(a, b);
+    return int64_t{box.w} * box.h;
+}
+
+// Joins two areas whose box costs no more than both apart and `cost` more
+// (overlapping ones usually), and again until no pair does.
+void JoinChanges(CanvasChanges& changes, int64_t cost) {
+    CanvasRect* r = changes.rects;
+    for (int i = 0; i < changes.count; i++) {
+        for (int j = i + 1; j < changes.count; j++) {
+            if (BoxArea(r[i], r[j]) > int64_t{r[i].w} * r[i].h + int64_t{r[j].w} * r[j].h + cost) continue;
+            r[i] = Box(r[i], r[j]);
+            r[j] = r[--changes.count];
+            j = i;  // the grown area may now take in one passed over
+        }
+    }
+}
+constexpr int64_t FULL_JOIN_COST_PIXELS = 4096;
+
 // A text is copied back and drawn again in the same box, a sprite drawn
 // where it was: an area inside one already listed adds nothing.
 void AddChange(const CanvasRect& r) {
@@ -85,8 +115,13 @@ void AddChange(const CanvasRect& r) {
         }
     }
     if (c.count == CANVAS_MAX_CHANGES) {
-        ChangedAll();
-        return;
+        // Full: the areas close together are joined, more loosely than for
+        // the present; when that leaves little room, it is all.
+        JoinChanges(c, FULL_JOIN_COST_PIXELS);
+        if (c.count > CANVAS_MAX_CHANGES * 3 / 4) {
+            ChangedAll();
+            return;
+        }
     }
     c.rects[c.count++] = r;
 }
@@ -178,6 +213,7 @@ void MakeSprite(Sprite& sprite, int width, int height, const uint32_t* pixels) {
     sprite.width = width;
     sprite.height = height;
     sprite.serial = ++lastSerial;
+    sprite.bitmap = nullptr;
     sprite.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
     sprite.runs.clear();
     sprite.rowRuns.assign(1, 0);
@@ -200,7 +236,13 @@ void MakeSprite(Sprite& sprite, int width, int height, const uint32_t* pixels) {
 
 Canvas* BackBuffer() {
     if (!backBufferMade) {
-        MakeCanvas(backBuffer, CANVAS_WIDTH, CANVAS_HEIGHT);
+        // Zeroed pages from the system: black, and resident only once drawn on.
+        auto* pixels = static_cast<uint32_t*>(std::calloc(size_t{CANVAS_WIDTH} * CANVAS_HEIGHT, sizeof(uint32_t)));
+        if (pixels != nullptr) {
+            backBuffer.canvas = Canvas{CANVAS_WIDTH, CANVAS_HEIGHT, pixels};
+        } else {
+            MakeCanvas(backBuffer, CANVAS_WIDTH, CANVAS_HEIGHT);
+        }
         StartTracking();
         backBufferMade = true;
     }
@@ -208,6 +250,10 @@ Canvas* BackBuffer() {
 }
 
 void ClearBackBuffer() {
+    if (!backBufferMade) {
+        BackBuffer();  // made black
+        return;
+    }
     Canvas* canvas = BackBuffer();
     std::memset(canvas->pixels, 0, static_cast<size_t>(canvas->width) * static_cast<size_t>(canvas->height) * sizeof(uint32_t));
     StartTracking();
@@ -232,6 +278,20 @@ void TakeCanvasChanges(const Canvas* canvas, CanvasChanges& out) {
     std::memcpy(out.rects, track.changes.rects, static_cast<size_t>(out.count) * sizeof(CanvasRect));
     track.changes.all = false;
     track.changes.count = 0;
+    MergeChanges(out, canvas->width, canvas->height);
+}
+
+void MergeChanges(CanvasChanges& changes, int width, int height) {
+    if (changes.all) return;
+    JoinChanges(changes, CHANGE_COST_PIXELS);
+    const CanvasRect* r = changes.rects;
+    // Copying it all at once is no dearer than areas that add up to most of it.
+    int64_t area = 0;
+    for (int i = 0; i < changes.count; i++) area += int64_t{r[i].w} * r[i].h + CHANGE_COST_PIXELS;
+    if (area * 4 >= int64_t{width} * height * 3) {
+        changes.all = true;
+        changes.count = 0;
+    }
 }
 
 void NoteDrawn(const Canvas* canvas, int64_t x, int64_t y, int64_t w, int64_t h) {
@@ -271,6 +331,7 @@ void FillWindowColour(Canvas* canvas) {
 // A picture as wide as the back buffer is laid on its rows: the next time
 // it is blitted there, only what was drawn over it since is copied back.
 void BlitOpaque(Canvas* canvas, const Sprite* picture, int y) {
+    picture = Decoded(picture);
     if (picture == nullptr || !CanvasDrawing(canvas)) return;
     int x = 0;
     int skip;
@@ -303,6 +364,7 @@ void BlitOpaque(Canvas* canvas, const Sprite* picture, int y) {
 }
 
 void RestoreArea(Canvas* canvas, const Sprite* picture, int x, int y, int w, int h) {
+    picture = Decoded(picture);
     if (picture == nullptr || !CanvasDrawing(canvas)) return;
     if (Tracked(canvas)) Drawn(canvas, x, y, w, h);
     for (int row = y; row < y + h; row++) {
@@ -320,6 +382,7 @@ void RestoreArea(Canvas* canvas, const Sprite* picture, int x, int y, int w, int
 // A sprite wholly inside the canvas (the usual case) copies its runs with no
 // clipping; one across an edge clips each run of its visible rows.
 void DrawSprite(Canvas* canvas, int x, int y, const Sprite* sprite) {
+    sprite = Decoded(sprite);
     if (sprite == nullptr || !CanvasDrawing(canvas)) return;
     const int w = sprite->width;
     const int h = sprite->height;
@@ -412,21 +475,57 @@ void DrawLine(Canvas* canvas, int x0, int y0, int x1, int y1) {
     }
 }
 
-bool DecodeBmp24(const unsigned char* data, size_t size, Sprite& sprite) {
+namespace {
+
+struct BmpLayout {
+    int32_t width;
+    int32_t height;
+    bool topDown;
+    uint32_t offset;
+    size_t stride;
+};
+
+bool ReadBmp24(const unsigned char* data, size_t size, BmpLayout& b) {
     auto u16 = [&](size_t at) { return static_cast<uint32_t>(data[at] | data[at + 1] << 8); };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
-    const uint32_t offset = u32(10);
+    if (data == nullptr || size < 54 || data[0] != 'B' || data[1] != 'M') return false;
+    b.offset = u32(10);
     const uint32_t header = u32(14);
     if (header < 40) return false;
-    const int32_t width = static_cast<int32_t>(u32(18));
-    int32_t height = static_cast<int32_t>(u32(22));
+    b.width = static_cast<int32_t>(u32(18));
+    b.height = static_cast<int32_t>(u32(22));
     if (u16(26) != 1 || u16(28) != 24 || u32(30) != 0) return false;
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    if (offset > size || size - offset < stride * static_cast<size_t>(height)) return false;
+    b.topDown = b.height < 0;
+    if (b.topDown) b.height = -b.height;
+    if (b.width <= 0 || b.height <= 0 || b.width > 8192 || b.height > 8192) return false;
+    b.stride = (static_cast<size_t>(b.width) * 3 + 3) & ~size_t{3};
+    return b.offset <= size && size - b.offset >= b.stride * static_cast<size_t>(b.height);
+}
+
+}  // namespace
+
+bool CheckBmp24(const unsigned char* data, size_t size, int* width, int* height) {
+    BmpLayout b;
+    if (!ReadBmp24(data, size, b)) return false;
+    *width = b.width;
+    *height = b.height;
+    return true;
+}
+
+const Sprite* Decoded(const Sprite* sprite) {
+    // All at once, so that only the first frame allocates.
+    if (sprite != nullptr && sprite->bitmap != nullptr) DecodeLoadedPictures();
+    return sprite;
+}
+
+bool DecodeBmp24(const unsigned char* data, size_t size, Sprite& sprite) {
+    BmpLayout b;
+    if (!ReadBmp24(data, size, b)) return false;
+    const int32_t width = b.width;
+    const int32_t height = b.height;
+    const bool topDown = b.topDown;
+    const uint32_t offset = b.offset;
+    const size_t stride = b.stride;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int32_t y = 0; y < height; y++) {
         const unsigned char* row = data + offset + stride * static_cast<size_t>(topDown ? y : height - 1 - y);

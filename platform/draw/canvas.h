@@ -35,7 +35,16 @@ struct Sprite {
     std::vector<uint32_t> pixels;   // every pixel, key colour included
     std::vector<SpriteRun> runs;    // the opaque runs, row by row
     std::vector<uint32_t> rowRuns;  // row r's runs are runs[rowRuns[r]] up to runs[rowRuns[r + 1]]
+    // A picture loaded but not yet decoded (LoadSprite): its checked bitmap,
+    // decoded when it is first drawn.
+    const unsigned char* bitmap = nullptr;
+    size_t bitmapSize = 0;
 };
+
+// The sprite ready to draw: decoded now, with every other picture loaded
+// and not yet decoded, if it was not yet.
+const Sprite* Decoded(const Sprite* sprite);
+void DecodeLoadedPictures();  // sprites.cpp
 
 // Builds a sprite from 0x00RRGGBB pixels (rows top to bottom). Its pixels
 // do not change afterwards: the back buffer tells pictures apart by serial.
@@ -43,6 +52,8 @@ void MakeSprite(Sprite& sprite, int width, int height, const uint32_t* pixels);
 
 // Reads an uncompressed 24-bit BMP file held in memory; false if it is not one.
 bool DecodeBmp24(const unsigned char* data, size_t size, Sprite& sprite);
+// Checks one without decoding it: its size, or false if it is not one.
+bool CheckBmp24(const unsigned char* data, size_t size, int* width, int* height);
 
 // A canvas of its own: an overlay's copy of the frame, a test's canvas.
 struct OwnedCanvas {
@@ -76,7 +87,17 @@ struct CanvasChanges {
 
 // The areas of `canvas` changed since the last call, and a fresh start. The
 // first call, and any call for a canvas other than the back buffer, gives all.
+// They come merged (MergeChanges), so copying them never costs more than
+// copying the whole canvas.
 void TakeCanvasChanges(const Canvas* canvas, CanvasChanges& out);
+
+// What copying one more area costs beyond its pixels (a call, a row loop, a
+// request to the display), counted in pixels.
+constexpr int64_t CHANGE_COST_PIXELS = 1024;
+// Merges areas into their box wherever the box costs no more than they do
+// apart, and says `all` when what is left would cost three quarters of a
+// whole canvas of width x height or more.
+void MergeChanges(CanvasChanges& changes, int width, int height);
 
 // For drawing code outside canvas.cpp: the area (x, y, w, h) of `canvas`
 // was written (clipped here; any canvas may be passed).

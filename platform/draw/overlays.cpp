@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "canvas.h"
@@ -100,13 +101,24 @@ void Lighten(Canvas* c, int top, int bottom, int shift) {
     Row(c, bottom - 1, RULE);
 }
 
-OwnedCanvas copy;  // the frame with an overlay on it
+// The frame with an overlay on it, from zeroed pages: resident only once an
+// overlay is first drawn, not from the start.
+struct {
+    Canvas canvas{0, 0, nullptr};
+} copy;
 
-// The copy of the frame, to draw overlays on.
+bool EnsureCopy(int width, int height) {
+    if (copy.canvas.pixels != nullptr && copy.canvas.width == width && copy.canvas.height == height) return true;
+    std::free(copy.canvas.pixels);
+    auto* pixels = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(uint32_t)));
+    copy.canvas = pixels != nullptr ? Canvas{width, height, pixels} : Canvas{0, 0, nullptr};
+    return pixels != nullptr;
+}
+
+// The copy of the frame, to draw overlays on; nullptr when there is no
+// memory for it (the frame is then shown without them).
 Canvas* CopyOf(const Canvas* frame) {
-    if (copy.canvas.width != frame->width || copy.canvas.height != frame->height) {
-        MakeCanvas(copy, frame->width, frame->height);
-    }
+    if (!EnsureCopy(frame->width, frame->height)) return nullptr;
     std::memcpy(copy.canvas.pixels, frame->pixels,
                 static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height) * sizeof(uint32_t));
     return &copy.canvas;
@@ -199,6 +211,7 @@ const Canvas* Overlaid(const Canvas* frame, const char* bandTitle, const char* b
     const bool box = noticeText != nullptr && noticeCaption != nullptr;
     if (!band && !box) return frame;
     Canvas* c = CopyOf(frame);
+    if (c == nullptr) return frame;
     if (band) DrawPauseBand(c, bandTitle, bandHint);
     if (box) {
         const NoticeLayout l = DrawNoticeBox(c, noticeText, noticeCaption);
@@ -211,6 +224,7 @@ const Canvas* ComposeView(const Canvas* frame, const GameView& v, bool noticeBox
     const bool box = noticeBox && v.noticeOpen;
     if (frame == nullptr || v.texts == nullptr || (!v.helpShown && !v.paused && !box)) return frame;
     Canvas* c = CopyOf(frame);
+    if (c == nullptr) return frame;
     if (v.helpShown) {
         DrawHelpBand(c, *v.texts);
     } else if (v.paused) {
@@ -233,7 +247,7 @@ void PrepareOverlays(const GameTexts& t) {
 }
 
 void PrepareOverlayTexts(const char* bandTitle, const char* bandHint, const char* noticeText, const char* noticeCaption) {
-    if (copy.canvas.width != CANVAS_WIDTH) MakeCanvas(copy, CANVAS_WIDTH, CANVAS_HEIGHT);
+    EnsureCopy(CANVAS_WIDTH, CANVAS_HEIGHT);
     for (const char* text : {bandTitle, bandHint, noticeText, noticeCaption, NOTICE_OK_LABEL}) {
         if (text != nullptr) PrepareText(text);
     }

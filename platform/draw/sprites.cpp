@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Pictures are decoded once, at start-up, from the bitmaps built into the program.
+// Pictures come from the bitmaps built into the program, checked when loaded
+// and decoded once, when first drawn.
 #include <cstdio>
 
 #include "canvas.h"
@@ -20,10 +21,24 @@ const Sprite* LoadSprite(int resourceId) {
         std::fprintf(stderr, "tolvenar: picture %d is missing from the program\n", resourceId);
         return nullptr;
     }
-    if (!DecodeBmp24(res.data, res.size, loaded[slot])) {
+    Sprite& s = loaded[slot];
+    if (!CheckBmp24(res.data, res.size, &s.width, &s.height)) {
         std::fprintf(stderr, "tolvenar: picture %d is not a 24-bit bitmap\n", resourceId);
         return nullptr;
     }
+    // Decoded when first drawn: a run that draws nothing decodes nothing.
+    s.bitmap = res.data;
+    s.bitmapSize = res.size;
     ready[slot] = true;
     return &loaded[slot];
+}
+
+void DecodeLoadedPictures() {
+    for (Sprite& s : loaded) {
+        if (s.bitmap == nullptr) continue;
+        const unsigned char* data = s.bitmap;
+        s.bitmap = nullptr;
+        // Checked when loaded, so this holds; if not, the picture draws nothing.
+        if (!DecodeBmp24(data, s.bitmapSize, s)) s = Sprite{};
+    }
 }

@@ -39,6 +39,7 @@ struct Font {
 };
 
 Font font;
+std::vector<std::string> pendingTexts;  // to prepare once the font is open
 
 #ifdef _WIN32
 constexpr const char* KOREAN_FONT_HINT = "install UnGungseo or another Korean font";
@@ -100,8 +101,8 @@ int32_t Rasterise(uint32_t codePoint) {
     return Store(codePoint, g);
 }
 
-// Loads the font on first use; the game calls PrepareText at start-up, so this
-// happens before the first tick.
+// Loads the font on first use: the first text drawn or measured, in the
+// game's first frame (texts prepared before then are prepared here).
 bool EnsureFont() {
     if (font.tried) return font.ok;
     font.tried = true;
@@ -129,6 +130,9 @@ bool EnsureFont() {
         memos[i].after = memos[i].before + MEMO_AREA;
     }
     for (uint32_t c = 0x20; c < 0x7F; c++) Rasterise(c);
+    for (const std::string& text : pendingTexts) TextWidth(text.c_str());
+    pendingTexts.clear();
+    pendingTexts.shrink_to_fit();
     return true;
 }
 
@@ -348,6 +352,13 @@ int TextWidth(const char* text) {
 }
 
 void PrepareText(const char* text) {
+    if (text == nullptr) return;
+    // Before the font is needed, only noted: a run that draws no text (the
+    // headless driver's) never opens one.
+    if (!font.tried) {
+        pendingTexts.emplace_back(text);
+        return;
+    }
     TextWidth(text);
 }
 

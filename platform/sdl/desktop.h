@@ -56,8 +56,9 @@ void SaveSettingsNow();
 // Microseconds since the clock was started.
 void ClockStart();
 int64_t ClockNowUs();
-// Runs the game loop until the program is asked to quit.
-void RunGameLoop();
+// Runs the game loop until the program is asked to quit; `afterFirstPicture`
+// (if not null) once the first picture has been sent to the window.
+void RunGameLoop(void (*afterFirstPicture)());
 bool QuitRequested();
 
 // ---- watching a recording (playback.cpp) ----

@@ -24,6 +24,7 @@ namespace {
 
 // A paused game still looks for a gamepad plugged in, and for signals.
 constexpr uint32_t MAX_WAIT_MS = 250;
+constexpr uint32_t PAD_WAKE_MS = (GAME_PERIOD_US + 999) / 1000;
 
 std::chrono::steady_clock::time_point origin;
 bool quit = false;
@@ -192,7 +193,7 @@ int64_t ClockNowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - origin).count();
 }
 
-void RunGameLoop() {
+void RunGameLoop(void (*afterFirstPicture)()) {
     // A tick waits for no one but the clock: on a busy machine a thread of
     // ordinary priority can wake a whole period late, and that period's tick
     // is merged into the next. Where the system allows it (root, or rtkit
@@ -202,6 +203,10 @@ void RunGameLoop() {
         if (DesktopBoardPoll()) ShowPicture();
         if (StepIfDue()) {
             ShowPicture();
+            if (afterFirstPicture != nullptr && stats.firstFrameUs >= 0) {
+                afterFirstPicture();
+                afterFirstPicture = nullptr;
+            }
             continue;
         }
         SaveSettingsIfDue();
@@ -211,7 +216,12 @@ void RunGameLoop() {
         const uint32_t save = SettingsWaitMs();
         if (save < wait) wait = save;
         if (wait > MAX_WAIT_MS) wait = MAX_WAIT_MS;
+        // A held pad repeats on the game's periods, even while it sleeps.
+        if (PadFireHeld(pads) && wait > PAD_WAKE_MS) wait = PAD_WAKE_MS;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 0) continue;
+        // The game may have slept through quiet periods: an input is applied
+        // after them, as it would have been had the loop woken at each.
+        if (StepIfDue()) ShowPicture();
         do {
             HandleEvent(event);
         } while (!quit && SDL_PollEvent(&event) != 0);

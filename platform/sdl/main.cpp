@@ -2,18 +2,22 @@
 // tolvenar: the game in a window of its own, with sound and music.
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "canvas.h"
 #include "desktop_board.h"
 #include "desktop.h"
+#include "draw.h"
 #include "music_files.h"
 #include "options.h"
 #include "overlays.h"
@@ -22,7 +26,9 @@
 #include "score_keeper.h"
 #include "score_store.h"
 #include "settings.h"
+#include "resources.h"
 #include "system.h"
+#include "text.h"
 
 namespace {
 
@@ -141,6 +147,52 @@ void PrintStats() {
                  static_cast<double>(s.firstFrameUs) / 1e3);
 }
 
+// The pictures decoded and the font opened on a thread of their own while
+// the display starts up, which mostly waits on the X server; the game is
+// created once it is done, and nothing else touches them meanwhile.
+// The built-in bitmaps and waves are read once, when decoded: their pages
+// then go back to the system (a private mapping of the program's file,
+// read from it again if ever touched).
+void ReleaseResourcePages(int id) {
+    ResourceData res;
+    if (!ResourceBytes(id, res)) return;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return;
+    const uintptr_t page = static_cast<uintptr_t>(pageSize);
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(res.data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(res.data) + res.size) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+int ReadyThePictures(void*) {
+    for (int i = 0; i < SPRITE_COUNT; i++) LoadSprite(FIRST_BITMAP_ID + i);
+    DecodeLoadedPictures();
+    for (int i = 0; i < SPRITE_COUNT; i++) ReleaseResourcePages(FIRST_BITMAP_ID + i);
+    TextFontAvailable();
+    return 0;
+}
+
+struct ReadyingPictures {
+    SDL_Thread* thread = SDL_CreateThread(ReadyThePictures, "pictures", nullptr);
+    void Wait() {
+        if (thread != nullptr) SDL_WaitThread(thread, nullptr);
+        thread = nullptr;
+    }
+    ~ReadyingPictures() { Wait(); }
+};
+
+Options soundOptions;
+
+void StartSound() {
+    const Settings& settings = CurrentSettings();
+    if (!soundOptions.noSound) SoundInit();
+    SoundSetMusic(settings.music && !soundOptions.noMusic);
+    SoundSetEffects(settings.effects);
+    SoundSetVolume(settings.volume);
+    SoundStartMusic();
+    for (int id : {static_cast<int>(WAVE_FIRE), static_cast<int>(WAVE_LAND)}) ReleaseResourcePages(id);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +227,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    ReadyingPictures pictures;
     if (!ChooseVideoDriver()) return 1;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Present through the X server's shared-memory image rather than SDL's
@@ -201,12 +254,7 @@ int main(int argc, char** argv) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "tolvenar: no gamepads: %s\n", SDL_GetError());
     }
-    const Settings& settings = CurrentSettings();
-    if (!options.noSound) SoundInit();
-    SoundSetMusic(settings.music && !options.noMusic);
-    SoundSetEffects(settings.effects);
-    SoundSetVolume(settings.volume);
-    SoundStartMusic();
+    soundOptions = options;
 
     // A recording being watched brings its own seed and best score.
     GameConfig game;
@@ -216,8 +264,9 @@ int main(int argc, char** argv) {
     game.outputs.playEffect = EffectSound;
     game.outputs.saveBest = KeepBest;
     game.startLives = options.debugLives;
-    game.language = ChooseLanguage(options.language, settings.language);
+    game.language = ChooseLanguage(options.language, CurrentSettings().language);
     if (replayPath != nullptr) PlaybackStart(window);
+    pictures.Wait();
     GameCreate(game);
     if (replayPath != nullptr) {
         ReplayPlayStart(replay);
@@ -235,7 +284,9 @@ int main(int argc, char** argv) {
     if (replayPath == nullptr) ScoreKeeperStart(view.bestScore, SaveInTheBackground);
     SDL_ShowWindow(window);
 
-    RunGameLoop();
+    // The sound device and the music (whose whole file is checked first)
+    // are opened once the first picture is up: nothing is heard before then.
+    RunGameLoop(StartSound);
 
     ScoreKeeperStop();
     DesktopBoardStop();

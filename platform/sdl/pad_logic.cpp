@@ -140,6 +140,10 @@ void PadLetGo(PadMapper& m, PadKeys* out) {
     }
 }
 
+bool PadFireHeld(const PadMapper& m) {
+    return FireHeld(m);
+}
+
 void PadStep(PadMapper& m, int64_t period, PadKeys* out) {
     if (!FireHeld(m) || period < m.nextRepeat) return;
     Emit(out, SDL_KEYDOWN, SDLK_SPACE, true);

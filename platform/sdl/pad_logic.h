@@ -53,6 +53,8 @@ void PadLetGo(PadMapper& mapper, PadKeys* out);
 // At each step of the game clock: a repeat press of Space when it is due.
 // Periods skipped at once (a stall) give one repeat, not a burst.
 void PadStep(PadMapper& mapper, int64_t period, PadKeys* out);
+// A fire button is held: the loop wakes at every period for its repeats.
+bool PadFireHeld(const PadMapper& mapper);
 
 // Opens a controller when it is plugged in (or found at start) and closes
 // it when it is pulled out; call with every event before PadFeed().

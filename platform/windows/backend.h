@@ -63,4 +63,6 @@ void SoundClose();
 // Back Pause) and hands them to `key`.
 void PadInit();
 void PadPoll(int64_t period, PadKeyFn key);
+// A pad is plugged in: it is asked each period, even while the game sleeps.
+bool PadConnected();
 void PadLetGo(PadKeyFn key);  // the window lost the focus

@@ -73,3 +73,10 @@ void PadLetGo(PadKeyFn key) {
     for (int i = 0; i < PAD_SLOTS; i++) PadMapRemove(map, i, 0, key);
     nextLookMs = 0;
 }
+
+bool PadConnected() {
+    for (const auto& slot : map.slots) {
+        if (slot.connected) return true;
+    }
+    return false;
+}

@@ -565,6 +565,9 @@ int RunMessageLoop() {
     MSG msg;
     int code = 0;
     for (;;) {
+        // First the periods slept through (quiet ones, passed over at once),
+        // so that an input that woke the loop comes after them.
+        Step();
         bool quit = false;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -584,6 +587,7 @@ int RunMessageLoop() {
         const uint32_t save = KeptSettingsWaitMs(now);
         if (save < wait) wait = save;
         if (wait > 250) wait = 250;
+        if (active && PadConnected() && wait > 16) wait = 16;
         if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     timeEndPeriod(1);

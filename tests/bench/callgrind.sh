@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Instructions per frame, counted by callgrind: the typical play frame (the
-# core's frame, then the present step) and the worst frame with 600 objects
+# core's frame, then the present step), a player holding Space at stage 20
+# against a whole-frame copy, and the worst frame with 600 objects
 # against SDL2's RLE colour-key composition of the same sprites; then what
 # checking a recording costs (tolvenar-headless --replay, the whole run).
 #
@@ -48,6 +49,10 @@ typical_frame=$(count typical "$game" --count=typical:frame)
 typical_present=$(count typical "$game" --count=typical:present)
 full_frame=$(count full "$game" --count=full:frame)
 full_present=$(count full "$game" --count=full:present)
+held_frame=$(count held "$game" --count=held:frame)
+held_present=$(count held "$game" --count=held:present)
+held_whole=$(count held "$game" --count=held:whole)
+held_field=$(grep -o 'stage.*' "$out/log")
 worst_frame=$(count frame "$blit" --count=frame)
 worst_present=$(count present "$blit" --count=present)
 ours=$(count ours "$blit" --count=ours)
@@ -63,7 +68,10 @@ echo "| frame | core frame | present | frame + present |"
 echo "|---|---|---|---|"
 echo "| typical play (4 vehicles, 3 balls, 2 explosions) | $(mi "$typical_frame") | $(mi "$typical_present") | $(mi $((typical_frame + typical_present))) |"
 echo "| full pools (200 of each) | $(mi "$full_frame") | $(mi "$full_present") | $(mi $((full_frame + full_present))) |"
+echo "| Space held at stage 20 (through the game's clock; $held_field) | $(mi "$held_frame") | $(mi "$held_present") | $(mi $((held_frame + held_present))) |"
 echo "| worst, the 600 objects below | $(mi "$worst_frame") | $(mi "$worst_present") | $(mi $((worst_frame + worst_present))) |"
+echo
+echo "Held Space: the present is $(ratio "$held_present" "$held_whole") of a whole-frame copy ($(mi "$held_whole")), the frame and present together $(ratio $((held_frame + held_present)) "$held_whole")."
 echo
 echo "| 600 keyed sprites on the background and ground | per frame | against SDL |"
 echo "|---|---|---|"

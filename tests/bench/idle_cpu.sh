@@ -32,6 +32,8 @@
 #   tests/bench/idle_cpu.sh [BUILD_DIR]     (default: build; Release with the tests if new)
 #   RUNS=3 IDLE_SECONDS=10 tests/bench/idle_cpu.sh     a quicker look
 #   GROUPS_TO_RUN="1x fs" tests/bench/idle_cpu.sh      only those groups
+#   BEFORE=OTHER_BUILD tests/bench/idle_cpu.sh   adds that build's game, idle
+#       and silent, to every group: a before and after side by side
 #   BUSY=2 tests/bench/idle_cpu.sh    with two busy loops keeping both cores
 #       busy all along (in a session of their own, as a build started from
 #       another terminal is): the column that matters is then ticks/s,
@@ -41,7 +43,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../lib/bench.sh
 . "$root/tests/lib/bench.sh"
-build=${1:-$root/build}
+build=$(realpath -m "${1:-$root/build}")
 seconds=${IDLE_SECONDS:-30}
 runs=${RUNS:-5}
 groups=${GROUPS_TO_RUN:-1x 2x fs}
@@ -76,6 +78,12 @@ trap cleanup EXIT
 # it is not ours byte for byte and goes through the synthesiser).
 mkdir -p "$work/none/bin" "$work/none/run" "$work/ours" "$work/player"
 cp "$program" "$work/none/bin/tolvenar"
+before_build=${BEFORE:-}
+if [ -n "$before_build" ]; then
+  [ -x "$before_build/platform/sdl/tolvenar" ] || { echo "idle_cpu.sh: no $before_build/platform/sdl/tolvenar" >&2; exit 1; }
+  mkdir -p "$work/before/bin"
+  cp "$before_build/platform/sdl/tolvenar" "$work/before/bin/tolvenar"
+fi
 python3 - "$music_dir/BGM.mid" "$work/player/BGM.mid" <<'EOF'
 import sys
 data = bytearray(open(sys.argv[1], 'rb').read())
@@ -108,9 +116,9 @@ serve() {  # serve SEAT SIZE [wm]
 }
 for group in $groups; do
   case $group in
-    1x) serve 1x 1280x2900 ;;
-    2x) serve 2x 1920x4000 ;;
-    fs) for slot in 0 1 2 3 4; do serve "fs$slot" 1920x1080 wm; done ;;
+    1x) serve 1x 1280x3300 ;;
+    2x) serve 2x 1920x4800 ;;
+    fs) for slot in 0 1 2 3 4 ${BEFORE:+5}; do serve "fs$slot" 1920x1080 wm; done ;;
     *) echo "idle_cpu.sh: groups are 1x, 2x and fs, not '$group'" >&2; exit 2 ;;
   esac
 done
@@ -123,8 +131,8 @@ export SDL_AUDIODRIVER=dummy TOLVENAR_STATS=1
 
 members_of() {
   case $1 in
-    1x) echo "whole changed ogg silent music midi played" ;;
-    *) echo "whole changed silent music played" ;;
+    1x) echo "whole changed ogg silent music midi played${before_build:+ before}" ;;
+    *) echo "whole changed silent music played${before_build:+ before}" ;;
   esac
 }
 label() {
@@ -136,6 +144,7 @@ label() {
     music) echo "game idle, its music" ;;
     midi) echo "game idle, a player's BGM.mid" ;;
     played) echo "game played (Space held)" ;;
+    before) echo "game idle, silent: $before_build" ;;
   esac
 }
 
@@ -160,6 +169,7 @@ launch() {
       changed) exec "$bare" --changed-only "${args[@]}" "${fs[@]}" 2>"$err" ;;
       ogg) exec "$ogg_player" "$music_dir/BGM.ogg" 2>"$err" ;;
       silent) cd "$work/none/run" && exec "$work/none/bin/tolvenar" "${args[@]}" "${fs[@]}" 2>"$err" ;;
+      before) cd "$work/none/run" && exec "$work/before/bin/tolvenar" "${args[@]}" "${fs[@]}" 2>"$err" ;;
       music) cd "$work/ours" && exec "$program" "${args[@]}" "${fs[@]}" 2>"$err" ;;
       midi) cd "$work/player" && exec "$program" "${args[@]}" "${fs[@]}" 2>"$err" ;;
       played) cd "$work/none/run" && exec "$work/none/bin/tolvenar" "${args[@]}" "${fs[@]}" \
