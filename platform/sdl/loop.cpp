@@ -113,13 +113,17 @@ bool StepIfDue() {
     const int64_t now = ClockNowUs();
     if (PlaybackActive()) return PlaybackStep(now);
     const int64_t before = GameViewNow().period;
+    const int64_t mergedBefore = GameViewNow().mergedPeriods;
     const bool show = GameAdvance(now);
     if (GameViewNow().period == before) return show;
     ScoreKeeperAfterStep(GameViewNow().bestScore, now);
-    stats.ticks++;
+    // One step may pass over quiet periods (each a tick the game had no need
+    // to step one by one) or merge a stall's (ticks that were lost).
+    const int64_t ticks = (GameViewNow().period - before) - (GameViewNow().mergedPeriods - mergedBefore);
+    stats.ticks += ticks;
     if (stats.lastTickUs >= 0 && !stats.paused) {
         stats.runningUs += now - stats.lastTickUs;
-        stats.intervals++;
+        stats.intervals += ticks;
     }
     stats.lastTickUs = now;
     stats.paused = false;
