@@ -31,6 +31,7 @@
 #include "playback_clock.h"
 #include "replay.h"
 #include "scaling.h"
+#include "score_keeper.h"
 #include "score_store.h"
 #include "settings_keeper.h"
 #include "system.h"
@@ -305,6 +306,7 @@ void Step() {
     const int64_t before = GameViewNow().period;
     const bool show = GameAdvance(now);
     if (GameViewNow().period != before) {
+        ScoreKeeperAfterStep(GameViewNow().bestScore, now);
         steps++;
         if (firstStepUs < 0) firstStepUs = now;
     }
@@ -341,6 +343,7 @@ void Close(HWND window) {
     if (closing) return;
     closing = true;
     KillTimer(window, kClockTimer);
+    ScoreKeeperStop();  // the save below covers one still waiting
     WindowsBoardStop();
     RecordFinish();
     GameDestroy();  // saves the high score
@@ -357,6 +360,12 @@ GameLanguage ChooseLanguage(const std::string& asked, const std::string& kept) {
         Say("tolvenar: --lang takes ko or en, not '" + asked + "'; the texts stay in " + GameLanguageCode(language));
     }
     return language;
+}
+
+// A best score reached in play is on disk within about a second, on the
+// keeper's thread, so that a crash or a killed process loses none of it.
+void SaveInTheBackground(int value) {
+    SaveScoreTelling(UserDataFolder(), value);
 }
 
 bool CreateGame() {
@@ -384,6 +393,7 @@ bool CreateGame() {
     }
     const GameView& v = GameViewNow();
     PrepareOverlays(*v.texts);
+    if (!watch) ScoreKeeperStart(v.bestScore, SaveInTheBackground);
     return true;
 }
 
