@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "loop_logic.h"
+#include "loop_stats.h"
 
 struct Canvas;
 struct Options;
@@ -109,16 +110,5 @@ void WatchTheDisplay(SDL_Window* window, void (*closingSaves)());
 // What the loop hands on of the system's own window events (SDL_SYSWMEVENT).
 void SystemWindowEvent(const SDL_SysWMmsg* message);
 
-// ---- statistics for measuring (TOLVENAR_STATS=1) ----
-// The tick rate counts running time only: the time between two ticks that a
-// pause fell between is left out, with that interval.
-struct LoopStats {
-    int64_t ticks;
-    int64_t frames;
-    int64_t firstFrameUs;  // -1 until the first frame is shown
-    int64_t lastTickUs;    // -1 until the first tick
-    int64_t runningUs;     // the intervals between ticks with no pause in them
-    int64_t intervals;
-    bool paused;           // since the last tick
-};
+// ---- statistics for measuring (TOLVENAR_STATS=1, run/loop_stats.h) ----
 const LoopStats& GetLoopStats();

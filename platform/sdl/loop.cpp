@@ -28,7 +28,7 @@ constexpr uint32_t PAD_WAKE_MS = (GAME_PERIOD_US + 999) / 1000;
 
 std::chrono::steady_clock::time_point origin;
 bool quit = false;
-LoopStats stats{0, 0, -1, -1, 0, 0, false};
+LoopStats stats;
 PadMapper pads;
 PlayerRequests applied;
 NoticeLayout notice{};  // where the box was last drawn
@@ -48,8 +48,7 @@ void ShowPicture() {
     const Canvas* picture = ComposeView(frame, shown, true, &notice);
     PresentFrame(picture);
     if (picture != frame) return;
-    stats.frames++;
-    if (stats.firstFrameUs < 0) stats.firstFrameUs = ClockNowUs();
+    LoopStatsFrame(&stats, ClockNowUs());
 }
 
 // What the player asked for since the last look, one step at a time.
@@ -83,7 +82,7 @@ void ApplyRequests() {
 }
 
 void Shown(bool show) {
-    if (GameViewNow().paused) stats.paused = true;
+    if (GameViewNow().paused) LoopStatsPaused(&stats);
     if (show) ShowPicture();
 }
 
@@ -113,20 +112,10 @@ bool StepIfDue() {
     const int64_t now = ClockNowUs();
     if (PlaybackActive()) return PlaybackStep(now);
     const int64_t before = GameViewNow().period;
-    const int64_t mergedBefore = GameViewNow().mergedPeriods;
     const bool show = GameAdvance(now);
     if (GameViewNow().period == before) return show;
     ScoreKeeperAfterStep(GameViewNow().bestScore, now);
-    // One step may pass over quiet periods (each a tick the game had no need
-    // to step one by one) or merge a stall's (ticks that were lost).
-    const int64_t ticks = (GameViewNow().period - before) - (GameViewNow().mergedPeriods - mergedBefore);
-    stats.ticks += ticks;
-    if (stats.lastTickUs >= 0 && !stats.paused) {
-        stats.runningUs += now - stats.lastTickUs;
-        stats.intervals += ticks;
-    }
-    stats.lastTickUs = now;
-    stats.paused = false;
+    LoopStatsTick(&stats, now, GameViewNow().period, GameViewNow().mergedPeriods);
     PadKeys repeats;
     PadStep(pads, GameViewNow().period, &repeats);
     HandlePadKeys(repeats);

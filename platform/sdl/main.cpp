@@ -134,19 +134,6 @@ GameLanguage ChooseLanguage(const std::string& asked, const std::string& kept) {
     return language;
 }
 
-void PrintStats() {
-    const LoopStats& s = GetLoopStats();
-    // From the first tick to the last, so that neither start-up nor shutting
-    // down (the last save, the sound) dilutes the rate, and without pauses.
-    const double running = static_cast<double>(s.runningUs) / 1e6;
-    std::fprintf(stderr,
-                 "tolvenar: %lld ticks and %lld frames, %.2f s of running time from the first tick to the last "
-                 "(%.2f ticks/s); first frame %.1f ms after start\n",
-                 static_cast<long long>(s.ticks), static_cast<long long>(s.frames), running,
-                 running > 0 ? static_cast<double>(s.intervals) / running : 0.0,
-                 static_cast<double>(s.firstFrameUs) / 1e3);
-}
-
 // The pictures decoded and the font opened on a thread of their own while
 // the display starts up, which mostly waits on the X server; the game is
 // created once it is done, and nothing else touches them meanwhile.
@@ -293,7 +280,7 @@ int main(int argc, char** argv) {
     RecordFinish();
     GameDestroy();
     SaveSettingsNow();
-    if (std::getenv("TOLVENAR_STATS") != nullptr) PrintStats();
+    if (std::getenv("TOLVENAR_STATS") != nullptr) std::fprintf(stderr, "%s\n", LoopStatsLine(GetLoopStats()).c_str());
     SoundShutdown();
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -22,7 +22,7 @@ void Say(const std::string& line);
 extern HWND gameWindow;
 struct WindowOptions {
     Options options;     // the command line (platform/sdl/options.h, shared with the desktop)
-    bool stats = false;  // print the tick rate at exit
+    bool stats = false;  // print the loop's figures at exit (run/loop_stats.h)
 };
 // 0 when the window is open, else the exit code (a bad recording: 2).
 int OpenGameWindow(const WindowOptions& options, int showCommand);

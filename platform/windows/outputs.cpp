@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the game asks of the Windows program: its effect sounds and its best score.
 #include "backend.h"
+#include "score_keeper.h"
 #include "score_store.h"
 #include "system.h"
 
@@ -10,4 +11,5 @@ void EffectSound(int waveId) {
 
 void KeepBest(int32_t score) {
     SaveScoreTelling(UserDataFolder(), score);
+    ScoreKeeperSaved(score);
 }

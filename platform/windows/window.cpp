@@ -20,17 +20,18 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <cstdio>
 #include <ctime>
 
 #include "backend.h"
 #include "canvas.h"
 #include "challenge.h"
+#include "loop_stats.h"
 #include "overlays.h"
 #include "platform.h"
 #include "playback_clock.h"
 #include "replay.h"
 #include "scaling.h"
+#include "score_keeper.h"
 #include "score_store.h"
 #include "settings_keeper.h"
 #include "system.h"
@@ -58,8 +59,8 @@ LARGE_INTEGER origin;
 bool framed = false;  // the game's frame is worth showing
 bool closing = false;
 bool active = true;   // the program has the keyboard
-int64_t steps = 0;
-int64_t firstStepUs = -1;
+LoopStats stats;
+bool presenting = false;  // the paint under way shows a picture the game asked for
 PlayerRequests applied;
 bool musicOn = true;    // this run's, which --no-music may have turned off
 bool effectsOn = true;
@@ -129,8 +130,10 @@ RECT MonitorArea(HWND window, bool work) {
 
 void Present() {
     framed = true;
+    presenting = true;
     InvalidateRect(gameWindow, nullptr, FALSE);
     UpdateWindow(gameWindow);
+    presenting = false;
 }
 
 void Paint(HWND window) {
@@ -148,6 +151,7 @@ void Paint(HWND window) {
         GameView shown = v;
         shown.noticeText = WindowsNoticeText(v.noticeText);
         const Canvas* c = ComposeView(frame, shown, true, &notice);
+        if (presenting && c == frame) LoopStatsFrame(&stats, NowUs());
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = c->width;
@@ -264,6 +268,7 @@ bool WatchStep(int64_t now) {
 // ---- input and the clock ----
 
 void Shown(bool show) {
+    if (GameViewNow().paused) LoopStatsPaused(&stats);
     ApplyRequests();
     if (show) Present();
 }
@@ -305,8 +310,8 @@ void Step() {
     const int64_t before = GameViewNow().period;
     const bool show = GameAdvance(now);
     if (GameViewNow().period != before) {
-        steps++;
-        if (firstStepUs < 0) firstStepUs = now;
+        ScoreKeeperAfterStep(GameViewNow().bestScore, now);
+        LoopStatsTick(&stats, now, GameViewNow().period, GameViewNow().mergedPeriods);
     }
     if (show) Present();
     if (active) PadPoll(GameViewNow().period, PadKey);
@@ -341,6 +346,7 @@ void Close(HWND window) {
     if (closing) return;
     closing = true;
     KillTimer(window, kClockTimer);
+    ScoreKeeperStop();  // the save below covers one still waiting
     WindowsBoardStop();
     RecordFinish();
     GameDestroy();  // saves the high score
@@ -357,6 +363,12 @@ GameLanguage ChooseLanguage(const std::string& asked, const std::string& kept) {
         Say("tolvenar: --lang takes ko or en, not '" + asked + "'; the texts stay in " + GameLanguageCode(language));
     }
     return language;
+}
+
+// A best score reached in play is on disk within about a second, on the
+// keeper's thread, so that a crash or a killed process loses none of it.
+void SaveInTheBackground(int value) {
+    SaveScoreTelling(UserDataFolder(), value);
 }
 
 bool CreateGame() {
@@ -384,6 +396,7 @@ bool CreateGame() {
     }
     const GameView& v = GameViewNow();
     PrepareOverlays(*v.texts);
+    if (!watch) ScoreKeeperStart(v.bestScore, SaveInTheBackground);
     return true;
 }
 
@@ -591,14 +604,7 @@ int RunMessageLoop() {
         if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     timeEndPeriod(1);
-    if (options.stats) {
-        const double running = firstStepUs < 0 ? 0.0 : static_cast<double>(NowUs() - firstStepUs) / 1e6;
-        char line[160];
-        std::snprintf(line, sizeof line, "tolvenar: %lld ticks in %.2f s since the first tick (%.2f ticks/s)",
-                      static_cast<long long>(steps), running,
-                      running > 0 ? static_cast<double>(steps - 1) / running : 0.0);
-        Say(line);
-    }
+    if (options.stats) Say(LoopStatsLine(stats));
     return code;
 }
 

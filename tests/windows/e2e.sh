@@ -13,7 +13,8 @@
 # run opening at the size the first one left, with a damaged BGM.mid
 # refused in one line, in a game recorded with --record that the Linux
 # driver plays back to the same digest and --replay shows to its end; and
-# the texts in English by --lang, with F1's help, on a system without XInput.
+# the texts in English by --lang, with F1's help, on a system without XInput,
+# and TOLVENAR_STATS's figures at exit.
 #
 # usage: e2e.sh TOLVENAR_EXE WINDOWS_HEADLESS LINUX_HEADLESS WORK_DIR
 # (WINEPREFIX and DISPLAY, an Xvfb server without a window manager, set up
@@ -338,7 +339,7 @@ differ_by 200 "$work/ref_ko.png" "$work/ref_en.png" 953x30+0+60 || fail "the Eng
 : >"$err_file"
 # (Run without XInput, as on a system that lacks it: the game plays on
 # without pads.)
-(cd "$work/run" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4,xinput1_3,xinput9_1_0=" \
+(cd "$work/run" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4,xinput1_3,xinput9_1_0=" TOLVENAR_STATS=1 \
   exec wine "$work/bin/tolvenar.exe" --lang en 2>"$err_file") &
 game_pid=$!
 e2e_track "$game_pid"
@@ -355,5 +356,8 @@ xdotool key F1
 wait_match 10 "$work/back_en.png" "$work/ref_en.png" || fail "F1 again did not take the help away"
 xdotool key alt+F4
 wait_gone "$game_pid"
+# TOLVENAR_STATS: the desktop's line, which the benchmarks read.
+grep -Eq '^tolvenar: [1-9][0-9]* ticks and [1-9][0-9]* frames, .* \([0-9.]+ ticks/s\); first frame [0-9.]+ ms after start' \
+  "$err_file" || fail "TOLVENAR_STATS=1 printed no ticks, frames and first frame"
 
 echo "Windows end-to-end: all checks passed"

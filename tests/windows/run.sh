@@ -4,7 +4,8 @@
 # tolvenar.exe, tolvenar-headless.exe and the zip package, makes a Wine
 # prefix of its own in a temporary folder, and runs the Windows tests there:
 # the same scenarios on both systems, the high-score file through the
-# Windows file functions, and the real program played under Xvfb.
+# Windows file functions, a best score saved during play, and the real
+# program played under Xvfb.
 #
 # usage: tests/windows/run.sh LINUX_HEADLESS [TOLVENAR_BOARD]
 #   (the Linux driver to compare with; a board to play for, when built)
@@ -84,6 +85,7 @@ echo "prefix ready in $(($(date +%s) - prefix_start)) s"
 
 check "same output on Linux and Windows" bash "$here/determinism.sh" "$linux_headless" "$headless_exe" "$work/determinism"
 check "high-score file" bash "$here/store.sh" "$headless_exe" "$work/store"
+check "a best score kept through kill -9" bash "$here/score_kept.sh" "$exe" "$headless_exe" "$work/score_kept"
 check "tolvenar.exe under Xvfb" bash "$here/e2e.sh" "$exe" "$headless_exe" "$linux_headless" "$work/e2e"
 if [ -n "${2:-}" ]; then
   check "playing for a board" bash "$here/board.sh" "$exe" "$linux_headless" "$(realpath "$2")" "$work/board"
