@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Pictures come from the bitmaps built into the program, checked when loaded
-// and decoded once, when first drawn.
+// Pictures come from the bitmaps built into the program (the browser build
+// carries them as PNG), checked when loaded and decoded once, when first drawn.
 #include <cstdio>
 
 #include "canvas.h"
 #include "draw.h"
+#include "png_read.h"
 #include "resources.h"
 
 namespace {
@@ -22,8 +23,10 @@ const Sprite* LoadSprite(int resourceId) {
         return nullptr;
     }
     Sprite& s = loaded[slot];
-    if (!CheckBmp24(res.data, res.size, &s.width, &s.height)) {
-        std::fprintf(stderr, "tolvenar: picture %d is not a 24-bit bitmap\n", resourceId);
+    const bool checked = IsPng(res.data, res.size) ? CheckPng(res.data, res.size, &s.width, &s.height)
+                                                   : CheckBmp24(res.data, res.size, &s.width, &s.height);
+    if (!checked) {
+        std::fprintf(stderr, "tolvenar: picture %d is neither a 24-bit bitmap nor a PNG\n", resourceId);
         return nullptr;
     }
     // Decoded when first drawn: a run that draws nothing decodes nothing.
@@ -39,6 +42,7 @@ void DecodeLoadedPictures() {
         const unsigned char* data = s.bitmap;
         s.bitmap = nullptr;
         // Checked when loaded, so this holds; if not, the picture draws nothing.
-        if (!DecodeBmp24(data, s.bitmapSize, s)) s = Sprite{};
+        const bool decoded = IsPng(data, s.bitmapSize) ? DecodePng(data, s.bitmapSize, s) : DecodeBmp24(data, s.bitmapSize, s);
+        if (!decoded) s = Sprite{};
     }
 }

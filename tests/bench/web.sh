@@ -8,6 +8,8 @@
 #
 #   tests/bench/web.sh [NATIVE_BUILD [WEB_BUILD]]   (default: build build-web; built if missing)
 #   RUNS=3 SECONDS_EACH=20 tests/bench/web.sh        runs and seconds per page (default 3 x 20)
+#   BEFORE=DIR tests/bench/web.sh                     also the page of another build (its site folder,
+#                                                     e.g. an older one) idle, in the same runs
 # Needs tools/install-deps.sh web; puppeteer-core is installed from
 # tests/web/package-lock.json as tests/web/run.sh does.
 set -euo pipefail
@@ -39,6 +41,12 @@ trap cleanup EXIT
 mkdir -p "$work/www"
 ln -s "$root/$web/site" "$work/www/site"
 ln -s "$root/tests/bench/web" "$work/www/floor"
+before=""
+if [ -n "${BEFORE:-}" ]; then
+  before=$(realpath -- "$BEFORE")
+  [ -f "$before/tolvenar.wasm" ] || { echo "web.sh: no tolvenar.wasm in BEFORE=$BEFORE" >&2; exit 2; }
+  ln -s "$before" "$work/www/before"
+fi
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/www" >"$work/server.log" 2>&1 &
 server=$!
 port=""
@@ -49,12 +57,13 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "web.sh: the web server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
 
-node tests/bench/web/bench.mjs "http://127.0.0.1:$port" "$runs" "$seconds"
+node tests/bench/web/bench.mjs "http://127.0.0.1:$port" "$runs" "$seconds" ${before:+before}
 
+for site in "$web/site" ${before:+"$before"}; do
 echo
-echo "The bundle ($web/site), each part:"
+echo "The bundle ($site), each part:"
 echo
-python3 - "$web/site" <<'EOF'
+python3 - "$site" <<'EOF'
 import os, sys
 site = sys.argv[1]
 
@@ -95,3 +104,4 @@ for name, size in sorted(rows, key=lambda r: -r[1]):
             print(f'| {name}: {part} | {n / 1024:.1f} | {100 * n / total:.1f} % |')
 print(f'| all | {total / 1024:.1f} | |')
 EOF
+done

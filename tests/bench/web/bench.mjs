@@ -3,7 +3,9 @@
 // pages, in headless Chromium through the DevTools protocol; run by
 // tests/bench/web.sh, which serves the files and prints the bundle's parts.
 //
-//   node bench.mjs BASE_URL RUNS SECONDS
+//   node bench.mjs BASE_URL RUNS SECONDS [before]
+// With "before", the page served under /before (another build) is measured
+// idle too.
 //
 // Each page opens alone in a fresh context (a cold cache), in an order that
 // turns each run. CPU is Performance.getMetrics' TaskDuration over SECONDS
@@ -17,7 +19,7 @@ const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../.
 // puppeteer-core as tests/web installs it (tests/web/package-lock.json).
 const puppeteer = createRequire(path.join(root, 'tests/web/package.json'))('puppeteer-core');
 
-const [base, runsText, secondsText] = process.argv.slice(2);
+const [base, runsText, secondsText, withBefore] = process.argv.slice(2);
 const runs = Number(runsText);
 const seconds = Number(secondsText);
 if (!base || !(runs >= 1) || !(seconds > 0)) {
@@ -31,6 +33,7 @@ const pages = [
   { name: 'game idle (start screen)', url: '/site/index.html' },
   { name: 'game played (Enter, then Space held)', url: '/site/index.html', play: true },
 ];
+if (withBefore === 'before') pages.push({ name: 'the build before, idle', url: '/before/index.html' });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const load = () => os.loadavg().map((v) => v.toFixed(2)).join(' ');
 
