@@ -156,6 +156,10 @@ bool GameClockAdvance(int64_t nowUs) {
     return true;
 }
 
+void GameClockRedraw() {
+    quietDrawn = false;
+}
+
 int64_t GameClockMergedPeriods() {
     return merged;
 }

@@ -55,6 +55,10 @@ uint32_t GameClockWaitMs(int64_t nowUs);
 // Base periods from the start to the last step.
 int64_t GameClockPeriod();
 
+// What a quiet step draws has changed (the language of its texts): the next
+// step is taken and drawn, not passed over as one that changes nothing.
+void GameClockRedraw();
+
 // Pausing: game time stands still from nowUs until GameClockResume(), which
 // moves the clock's origin on by the time spent paused, so nothing bursts
 // and no timer comes due early. While paused nothing steps and

@@ -85,6 +85,7 @@ bool GameSetLanguage(GameLanguage language) {
     if (language != CurrentLanguage()) {
         SetCurrentLanguage(language);
         PrepareGameTexts();
+        GameClockRedraw();
         AskToShow();
     }
     return CallDone();

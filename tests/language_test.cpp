@@ -249,11 +249,15 @@ TEST_F(Language, SwitchingBetweenGames) {
     GameConfig config;
     config.seed = 5;
     GameCreate(config);
-    GameAdvance(64 * GAME_PERIOD_US);
+    // Period by period, as a window's loop steps: the start screen goes quiet
+    // and the loop would sleep until an input.
+    for (int64_t p = 1; p <= 64; p++) GameAdvance(p * GAME_PERIOD_US);
+    ASSERT_EQ(GameSleepMs(64 * GAME_PERIOD_US), GAME_IDLE);
     const uint64_t digest = StateDigest();
     const std::vector<uint32_t> korean = Pixels(GameFrame());
     EXPECT_FALSE(GameSetLanguage(GameLanguage::Korean)) << "no change, no picture";
     EXPECT_TRUE(GameSetLanguage(GameLanguage::English));
+    EXPECT_NE(GameSleepMs(64 * GAME_PERIOD_US), GAME_IDLE) << "the prompt would wait for an input to be drawn again";
     EXPECT_EQ(GameViewNow().language, GameLanguage::English);
     EXPECT_STREQ(GameViewNow().pauseTitle, GameTextsOf(GameLanguage::English).paused);
     EXPECT_EQ(StateDigest(), digest);
