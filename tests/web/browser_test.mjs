@@ -374,13 +374,15 @@ test('the clock steps 64 times a second', async () => {
       // callback has stepped to that moment: a frame late under load then
       // shifts both ends alike instead of counting its catch-up in the window.
       const frame = () => new Promise((r) => requestAnimationFrame(() => r(performance.now())));
+      // The game's own clock, not the page's count, which moves only when a
+      // picture changes (a field with nothing moving yet shows none).
       const t0 = await frame();
-      const n0 = window.tolvenarPage.stats.ticks;
+      const p0 = Module._tolvenar_test_value(13);
       const merged0 = Module._tolvenar_test_value(9);
       await new Promise((r) => setTimeout(r, 2000));
       const seconds = ((await frame()) - t0) / 1000;
-      const steps = window.tolvenarPage.stats.ticks - n0;
       const merged = Module._tolvenar_test_value(9) - merged0;
+      const steps = Module._tolvenar_test_value(13) - p0 - merged;
       return { steps: steps / seconds, periods: (steps + merged) / seconds, merged };
     }));
   }
@@ -392,12 +394,13 @@ test('the clock steps 64 times a second', async () => {
   const stall = await page.evaluate(async () => {
     const frame = () => new Promise((r) => requestAnimationFrame(r));
     await frame();
-    const before = { ticks: window.tolvenarPage.stats.ticks, merged: Module._tolvenar_test_value(9) };
+    const before = { period: Module._tolvenar_test_value(13), merged: Module._tolvenar_test_value(9) };
     const until = performance.now() + 1000;
     while (performance.now() < until) { /* the page is stuck */ }
     await frame();
     await frame();
-    return { ticks: window.tolvenarPage.stats.ticks - before.ticks, merged: Module._tolvenar_test_value(9) - before.merged };
+    const merged = Module._tolvenar_test_value(9) - before.merged;
+    return { ticks: Module._tolvenar_test_value(13) - before.period - merged, merged };
   });
   assert.ok(stall.ticks <= 3, `${stall.ticks} steps after the stall`);
   assert.ok(stall.merged >= 55, `${stall.merged} periods merged`);
@@ -521,6 +524,10 @@ test('a game\'s recording is downloaded, watched in the page at 4x and by the na
   await page.keyboard.up('ArrowRight');
   await page.keyboard.press('Space');
   await waitFor(page, 'shells', (n) => n >= 1);
+  // Five seconds more of play, so that watching it at 1x lasts well past
+  // the click on 4x even on a busy machine.
+  const played = await value(page, 'period');
+  await waitFor(page, 'period', (p) => p >= played + 320, 20000);
   await page.evaluate(() => Module._tolvenar_test_offer_recording());
   await page.waitForSelector('#recording:not([hidden])');
   // Downloaded through the link, as a player would.
