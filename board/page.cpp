@@ -28,13 +28,17 @@ std::string PlayTime(int64_t periods) {
     return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
 }
 
-std::string ShortTime(int64_t unixSeconds) {
+std::string UtcText(int64_t unixSeconds, const char* format) {
     const std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+    std::strftime(text, sizeof text, format, &tm);
     return text;
+}
+
+std::string ShortTime(int64_t unixSeconds) {
+    return UtcText(unixSeconds, "%Y-%m-%d %H:%M");
 }
 
 std::string Table(const std::vector<BoardEntry>& entries, bool withGame, const char* emptyText) {
@@ -56,12 +60,7 @@ std::string Table(const std::vector<BoardEntry>& entries, bool withGame, const c
 }  // namespace
 
 std::string IsoTime(int64_t unixSeconds) {
-    const std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
+    return UtcText(unixSeconds, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 std::string WatchLink(int64_t id) {
