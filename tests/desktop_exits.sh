@@ -160,6 +160,10 @@ start fullscreen-size
 start too-large
 # Started together, they come up in a third of the time.
 for name in "${!pid[@]}"; do place "$name"; done
+# The last window mapped has the focus and would lose it, and pause, when
+# stats-TERM opens below: a window first played later takes it now.
+wid=${win[fullscreen-size]}
+focus
 
 # ---- the slow ones, left running while the rest are tried ----
 for sig in TERM INT HUP; do keys "notice-$sig" Return; done
