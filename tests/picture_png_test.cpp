@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "draw.h"
 #include "png_read.h"
 #include "resources.h"
 
@@ -78,6 +79,38 @@ TEST(PicturePng, BadBytesAreRefusedNotDecoded) {
         EXPECT_FALSE(DecodePng(c.data, c.size, s));
         EXPECT_TRUE(s.pixels.empty());
     }
+}
+
+// The pictures the game loads wait to be decoded until drawn: all at once
+// by default (so that only the first frame allocates), or one by one, the
+// rest when the program asks (the browser, after its first picture). Each
+// case runs in a process of its own, with nothing decoded yet.
+void DrawFirstAndCheck(bool oneByOne) {
+    DecodePicturesOneByOne(oneByOne);
+    const Sprite* drawn = LoadSprite(FIRST_BITMAP_ID);
+    const Sprite* other = LoadSprite(FIRST_BITMAP_ID + SPRITE_COUNT - 1);
+    ASSERT_TRUE(drawn != nullptr && other != nullptr);
+    ASSERT_TRUE(drawn->bitmap != nullptr && other->bitmap != nullptr) << "decoded before being drawn";
+    OwnedCanvas c;
+    MakeCanvas(c, 40, 40);
+    DrawSprite(&c.canvas, 0, 0, drawn);
+    EXPECT_TRUE(drawn->bitmap == nullptr && !drawn->pixels.empty());
+    EXPECT_EQ(other->bitmap == nullptr, !oneByOne);
+    DecodeLoadedPictures();
+    ResourceData res{};
+    ASSERT_TRUE(ResourceBytes(FIRST_BITMAP_ID + SPRITE_COUNT - 1, res));
+    Sprite direct;
+    ASSERT_TRUE(IsPng(res.data, res.size) ? DecodePng(res.data, res.size, direct) : DecodeBmp24(res.data, res.size, direct));
+    EXPECT_TRUE(other->bitmap == nullptr && other->pixels == direct.pixels);
+    DecodePicturesOneByOne(false);
+}
+
+TEST(LoadedPictures, AllDecodeAtTheFirstDraw) {
+    DrawFirstAndCheck(false);
+}
+
+TEST(LoadedPictures, OneByOneTheRestWaitForTheAsking) {
+    DrawFirstAndCheck(true);
 }
 
 }  // namespace

@@ -512,12 +512,6 @@ bool CheckBmp24(const unsigned char* data, size_t size, int* width, int* height)
     return true;
 }
 
-const Sprite* Decoded(const Sprite* sprite) {
-    // All at once, so that only the first frame allocates.
-    if (sprite != nullptr && sprite->bitmap != nullptr) DecodeLoadedPictures();
-    return sprite;
-}
-
 bool DecodeBmp24(const unsigned char* data, size_t size, Sprite& sprite) {
     BmpLayout b;
     if (!ReadBmp24(data, size, b)) return false;

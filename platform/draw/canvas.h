@@ -42,9 +42,15 @@ struct Sprite {
 };
 
 // The sprite ready to draw: decoded now, with every other picture loaded
-// and not yet decoded, if it was not yet.
+// and not yet decoded, if it was not yet (or alone, while pictures are
+// decoded one by one).
 const Sprite* Decoded(const Sprite* sprite);
 void DecodeLoadedPictures();  // sprites.cpp
+// One by one: a picture is decoded when first drawn and the others wait for
+// DecodeLoadedPictures(), so that a first frame decodes only what it shows
+// (the browser, which decodes the rest after showing it). Off by default:
+// all at once, so that only the first frame allocates.
+void DecodePicturesOneByOne(bool on);  // sprites.cpp
 
 // Builds a sprite from 0x00RRGGBB pixels (rows top to bottom). Its pixels
 // do not change afterwards: the back buffer tells pictures apart by serial.

@@ -11,6 +11,16 @@
 namespace {
 Sprite loaded[SPRITE_COUNT];
 bool ready[SPRITE_COUNT];
+bool oneByOne = false;
+
+void DecodePicture(Sprite& s) {
+    if (s.bitmap == nullptr) return;
+    const unsigned char* data = s.bitmap;
+    s.bitmap = nullptr;
+    // Checked when loaded, so this holds; if not, the picture draws nothing.
+    const bool decoded = IsPng(data, s.bitmapSize) ? DecodePng(data, s.bitmapSize, s) : DecodeBmp24(data, s.bitmapSize, s);
+    if (!decoded) s = Sprite{};
+}
 }  // namespace
 
 const Sprite* LoadSprite(int resourceId) {
@@ -37,12 +47,20 @@ const Sprite* LoadSprite(int resourceId) {
 }
 
 void DecodeLoadedPictures() {
-    for (Sprite& s : loaded) {
-        if (s.bitmap == nullptr) continue;
-        const unsigned char* data = s.bitmap;
-        s.bitmap = nullptr;
-        // Checked when loaded, so this holds; if not, the picture draws nothing.
-        const bool decoded = IsPng(data, s.bitmapSize) ? DecodePng(data, s.bitmapSize, s) : DecodeBmp24(data, s.bitmapSize, s);
-        if (!decoded) s = Sprite{};
+    for (Sprite& s : loaded) DecodePicture(s);
+}
+
+void DecodePicturesOneByOne(bool on) {
+    oneByOne = on;
+}
+
+const Sprite* Decoded(const Sprite* sprite) {
+    if (sprite == nullptr || sprite->bitmap == nullptr) return sprite;
+    // Only the loaded pictures wait to be decoded, and they are our own.
+    if (oneByOne) {
+        DecodePicture(const_cast<Sprite&>(*sprite));
+    } else {
+        DecodeLoadedPictures();
     }
+    return sprite;
 }

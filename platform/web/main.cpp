@@ -48,6 +48,10 @@ Mode mode = Mode::Play;
 
 double steps = 0;
 bool noticeShown = false;
+// The first picture is shown before the rest of the start's work: the
+// pictures it did not draw and the sounds wait for the callback after it.
+bool firstShown = false;
+bool settled = false;
 // The game-over notice was closed and no game has started since: the next
 // Enter starts a fresh game, so that each recording holds one game.
 bool afterGameOver = false;
@@ -110,20 +114,29 @@ void StartPlaying(uint32_t seed) {
     TellWatch();
 }
 
+void StartSound();
+
 void AnimationFrame() {
+    if (firstShown && !settled) {
+        settled = true;
+        DecodeLoadedPictures();
+        StartSound();
+    }
     const int64_t now = NowUs();
-    const GameView& v = GameViewNow();
     if (mode == Mode::Watch) {
-        const int64_t before = v.period;
+        // The view is brought up to date by GameViewNow(), not by the
+        // recording's steps: asked again after them.
+        const int64_t before = GameViewNow().period;
         if (!watch.ended && !ReplayPlayTo(WatchPeriodAt(now))) {
             watch.ended = true;
             const ReplayResult r = ReplayFinish();
             PageWatchEnded(r.message.c_str(), r.verdict == ReplayVerdict::Match);
             TellWatch();
         }
-        if (v.period != before) Show();
+        if (GameViewNow().period != before) Show();
         return;
     }
+    const GameView& v = GameViewNow();
     const int64_t periods = v.period;
     const int64_t merged = v.mergedPeriods;
     bool show = GameAdvance(now);
@@ -201,6 +214,7 @@ void Show() {
         rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     }
     PagePresent(reinterpret_cast<const uint8_t*>(rgba), n * 4, steps);
+    firstShown = true;
     if (mode == Mode::Play && v.noticeOpen != noticeShown) {
         noticeShown = v.noticeOpen;
         if (noticeShown) {
@@ -270,7 +284,7 @@ int main() {
     settings = LoadSettings();
     PageSetLanguage(GameLanguageCode(Language()));
     InputInit();
-    StartSound();
+    DecodePicturesOneByOne(true);
     StartPlaying(0);
     // The page leaving saves the best score, as closing the window does.
     EM_ASM(window.addEventListener('pagehide', function() { Module._tolvenar_page_hidden(); }););

@@ -33,7 +33,7 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(WIDTH, HEIGHT);
+  let image = null;
   const notice = document.getElementById('notice');
   const fullscreen = document.getElementById('fullscreen');
   const controls = document.getElementById('controls');
@@ -413,7 +413,11 @@
     page.watch.paused = paused;
     page.watch.ended = ended;
     if (watching) page.watch.message = ended ? page.watch.message : '';
-    watchbar.hidden = !watching && !page.watch.message;
+    // The bar takes height from the stage: the canvas is fitted again when
+    // it comes or goes, and only then (a layout read here would be forced).
+    const bar = !watching && !page.watch.message;
+    const moved = watchbar.hidden !== bar;
+    watchbar.hidden = bar;
     watchSpeed.hidden = watchPause.hidden = !watching || ended;
     document.getElementById('watch-play').hidden = !watching;
     const t = texts();
@@ -424,7 +428,7 @@
     } else if (page.watch.message) {
       watchStatus.textContent = page.watch.message;
     }
-    fit();
+    if (moved) fit();
   }
 
   function watchEnded(message, matched) {
@@ -469,8 +473,13 @@
   let language = 'ko';
   function texts() { return TEXTS[language] || TEXTS.ko; }
 
+  // index.html comes with the Korean texts, laid out while the program
+  // loads: switching to them again would only lay them out once more.
+  let shownLanguage = 'ko';
   function setLanguage(code) {
     language = TEXTS[code] ? code : 'ko';
+    if (language === shownLanguage) return;
+    shownLanguage = language;
     const t = texts();
     document.documentElement.lang = language;
     document.getElementById('title').textContent = t.title;
@@ -485,6 +494,7 @@
     document.getElementById('watch-play').textContent = t.play;
     controls.querySelector('[aria-label="start"]').textContent = t.start;
     controls.querySelector('[aria-label="fire"]').textContent = t.fire;
+    if (!hint.hidden) hint.textContent = t.turn;
     watchState(page.watch.watching, page.watch.speed, page.watch.paused, page.watch.ended);
   }
   plainButton(document.getElementById('lang'), function () {
@@ -507,12 +517,21 @@
     recording: null,
     watch: { watching: false, speed: 1, paused: false, ended: false, message: '', matched: false, from: '' },
 
-    present: function (rgba, ticks) {
-      image.data.set(rgba);
+    // The picture straight from the program's memory, without a copy; a
+    // new view when that memory has grown (a new buffer).
+    present: function (memory, at, size, ticks) {
+      if (!image || image.data.buffer !== memory || image.data.byteOffset !== at) {
+        image = new ImageData(new Uint8ClampedArray(memory, at, size), WIDTH, HEIGHT);
+      }
       context.putImageData(image, 0, 0);
       this.stats.frames++;
       this.stats.ticks = ticks;
-      if (this.stats.firstFrameMs < 0) this.stats.firstFrameMs = performance.now();
+      if (this.stats.firstFrameMs < 0) {
+        this.stats.firstFrameMs = performance.now();
+        // Caching the page for offline play fetches every file: not before
+        // the first picture.
+        setTimeout(keepOffline);
+      }
     },
 
     showNotice: function (text, caption) {
@@ -594,7 +613,8 @@
 
   // Installable and playable offline: the service worker keeps the game
   // after the first visit.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       tellOnce('offline', 'the game will not play offline: ' + e.message);
     });

@@ -9,7 +9,7 @@
 
 // clang-format off
 EM_JS(void, PagePresent, (const uint8_t* rgba, int size, double ticks), {
-    window.tolvenarPage.present(HEAPU8.subarray(rgba, rgba + size), ticks);
+    window.tolvenarPage.present(HEAPU8.buffer, rgba, size, ticks);
 });
 EM_JS(void, PageShowNotice, (const char* text, const char* caption), {
     window.tolvenarPage.showNotice(UTF8ToString(text), UTF8ToString(caption));

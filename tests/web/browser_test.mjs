@@ -590,6 +590,33 @@ test('a game\'s recording is downloaded, watched in the page at 4x and by the na
   await context2.close();
 });
 
+// A recording opened with the page (?replay=, as the board links it) shows
+// its game as it plays, not only its verdict: the last picture is the
+// native driver's at the recording's end.
+test('a watched recording is drawn as it plays, to the native driver\'s last frame', async () => {
+  const recording = path.join(root, 'tests/replays/short.replay');
+  fs.copyFileSync(recording, path.join(webBuild, 'site', 'test-short.tlvr'));
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1000, height: 480 });
+    await page.goto(`${base}/site/index.html?replay=test-short.tlvr`);
+    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.watch.watching, { timeout: 20000 });
+    await page.click('#watch-speed');
+    const frames = await page.evaluate(() => window.tolvenarPage.stats.frames);
+    await waitFor(page, 'period', (p) => p >= 320, 20000);
+    assert.ok(await page.evaluate(() => window.tolvenarPage.stats.frames) > frames + 10, 'pictures shown while watching');
+    await page.waitForFunction(() => window.tolvenarPage.watch.ended, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.tolvenarPage.watch.matched), true);
+    const script = execFileSync(headless, ['--replay-script', recording], { encoding: 'utf8' });
+    assert.deepEqual(await compareCanvas(page, nativeFrame(script, path.join(work, 'empty'))), { differ: 0, first: -1 });
+    await shot(page, 'watched-end.png');
+  } finally {
+    await context.close();
+    fs.rmSync(path.join(webBuild, 'site', 'test-short.tlvr'), { force: true });
+  }
+});
+
 // A phone: the page opened with touch at a phone's size.
 async function openPhone(width, height) {
   const context = await browser.createBrowserContext();
@@ -682,8 +709,18 @@ for (const [width, height] of [[390, 844], [844, 390]]) {
   });
 }
 
+// The build's own step that versions the service worker (offline.cmake),
+// run again on a copy of the page whose files changed: a second build.
+function rebuildWorker(site) {
+  const built = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+  const files = /const FILES = \[(.*)\];/.exec(built)[1].split(', ').map((f) => f.replace(/'/g, ''));
+  execFileSync('cmake', [`-DSITE=${site}`, `-DSW=${path.join(root, 'platform/web/sw.js')}`, `-DFILES=${files.join(',')}`,
+    '-P', path.join(root, 'platform/web/offline.cmake')]);
+  return /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
+}
+
 test('after the first visit the game loads offline, and a new build replaces the cached one', async () => {
-  // A copy of the page, so that a "new build" can be made of it here.
+  // A copy of the page, so that a new build can be made of it here.
   const copy = path.join(webBuild, 'site-offline-test');
   fs.rmSync(copy, { recursive: true, force: true });
   fs.cpSync(path.join(webBuild, 'site'), copy, { recursive: true });
@@ -693,15 +730,25 @@ test('after the first visit the game loads offline, and a new build replaces the
     const r = await navigator.serviceWorker.getRegistration();
     return r && r.active && r.active.state === 'activated' ? (await caches.keys()).join(',') : null;
   });
+  const loaded = async () => {
+    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
+    return page.evaluate(async () => ({
+      page: [...document.childNodes, ...document.documentElement.childNodes, ...document.body.childNodes]
+        .some((n) => n.nodeType === Node.COMMENT_NODE && n.data === ' the next build '),
+      script: /\/\/ the next build\n$/.test(await (await fetch('page.js')).text()),
+      controlled: navigator.serviceWorker.controller !== null,
+    }));
+  };
   try {
+    // Run on the files as built, the step gives the build's own version.
+    const version = /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(copy, 'sw.js'), 'utf8'))[1];
+    assert.equal(rebuildWorker(copy), version);
     await page.goto(`${base}/site-offline-test/index.html`);
     for (let i = 0; !(await activeVersion()) && i < 400; i++) await new Promise((r) => setTimeout(r, 50));
-    const first = await activeVersion();
-    assert.match(first, /^tolvenar-[0-9a-f]{16}$/);
+    assert.equal(await activeVersion(), `tolvenar-${version}`);
     await page.setOfflineMode(true);
     await page.reload();
-    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
-    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    assert.deepEqual(await loaded(), { page: false, script: false, controlled: true });
     await page.keyboard.press('Enter');
     await waitFor(page, 'running', (v) => v === 1);
     // The manifest names the game, its icons and landscape.
@@ -709,20 +756,29 @@ test('after the first visit the game loads offline, and a new build replaces the
     assert.equal(manifest.orientation, 'landscape');
     for (const icon of manifest.icons) assert.ok(await page.evaluate(async (src) => (await fetch(src)).ok, icon.src), icon.src);
 
-    // A new build: another page.js, and the worker's version with it.
+    // The next build: the page and its script changed, and the worker's
+    // version with them.
     await page.setOfflineMode(false);
+    fs.appendFileSync(path.join(copy, 'index.html'), '<!-- the next build -->\n');
     fs.appendFileSync(path.join(copy, 'page.js'), '// the next build\n');
-    const sw = fs.readFileSync(path.join(copy, 'sw.js'), 'utf8');
-    fs.writeFileSync(path.join(copy, 'sw.js'), sw.replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = '0123456789abcdef'"));
+    const next = rebuildWorker(copy);
+    assert.match(next, /^[0-9a-f]{16}$/);
+    assert.notEqual(next, version);
+    // The visit after it is still served from the cache while the browser
+    // finds the new worker; once that has taken over (the old cache gone),
+    // a reload is the new build, and so is a reload offline.
     await page.reload();
-    for (let i = 0; (await activeVersion()) !== 'tolvenar-0123456789abcdef' && i < 400; i++) {
+    for (let i = 0; (await activeVersion()) !== `tolvenar-${next}` && i < 400; i++) {
       await new Promise((r) => setTimeout(r, 50));
     }
-    assert.equal(await activeVersion(), 'tolvenar-0123456789abcdef', 'the old cache goes');
+    assert.equal(await activeVersion(), `tolvenar-${next}`, 'the old cache goes');
+    await page.reload();
+    assert.deepEqual(await loaded(), { page: true, script: true, controlled: true });
     await page.setOfflineMode(true);
     await page.reload();
-    await page.waitForFunction(() => window.tolvenarPage && window.tolvenarPage.stats.frames > 0, { timeout: 20000 });
-    assert.match(await page.evaluate(async () => (await fetch('page.js')).text()), /\/\/ the next build\n$/);
+    assert.deepEqual(await loaded(), { page: true, script: true, controlled: true });
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'running', (v) => v === 1);
   } finally {
     await context.close();
     fs.rmSync(copy, { recursive: true, force: true });
