@@ -3,11 +3,18 @@
 // Hangul) found through fontconfig and rasterised by FreeType. A character
 // it lacks comes from the system's other faces, in fontconfig's order; with
 // no Korean face at all the default face draws what it can.
+//
+// Starting fontconfig costs more than the rest of the first frame, so the
+// file fonts-unfonts-core installs (the file fontconfig picks for UnGungseo)
+// is opened directly when it is there and is UnGungseo; fontconfig is then
+// asked only when a character is missing from it. A configuration of the
+// player's own (FONTCONFIG_FILE or FONTCONFIG_PATH) is always asked.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +23,7 @@
 namespace {
 
 constexpr const char* kDisplayFamily = "UnGungseo";
+constexpr const char* kDisplayFile = "/usr/share/fonts/truetype/unfonts-core/UnGungseo.ttf";
 constexpr uint32_t kHangulGa = 0xAC00;  // a syllable every Korean font has
 // Faces asked about a character the display font lacks; fontconfig's sorted
 // list, trimmed to those that add characters, is short on any system.
@@ -31,6 +39,7 @@ struct Face {
 FT_Library library = nullptr;
 Face primary;
 std::vector<Face> others;
+bool othersKnown = false;  // `others` asked of fontconfig
 int cell = 0;
 
 bool HasFamily(FcPattern* match, const char* family) {
@@ -174,9 +183,62 @@ bool Render(FT_Face face, FT_UInt index, GlyphImage* g, std::vector<uint8_t>& co
     return true;
 }
 
+// The faces behind the display font, asked of fontconfig the first time
+// one is needed.
+void KnowOthers() {
+    if (othersKnown) return;
+    othersKnown = true;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return;
+    others = SortedFaces(config, primary);
+    FcConfigDestroy(config);
+}
+
+bool OwnFontConfiguration() {
+    const char* file = std::getenv("FONTCONFIG_FILE");
+    const char* path = std::getenv("FONTCONFIG_PATH");
+    return (file != nullptr && *file != '\0') || (path != nullptr && *path != '\0');
+}
+
+// The installed UnGungseo opened without fontconfig; false (and nothing kept
+// open) when it is not there or is not the face it should be.
+bool OpenKnownDisplayFont(int* ascent) {
+    primary = Face{};
+    primary.file = kDisplayFile;
+    int a = 0;
+    if (!Open(primary, &a)) {
+        primary = Face{};
+        return false;
+    }
+    const char* name = primary.face->family_name;
+    if (name == nullptr || FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(name),
+                                              reinterpret_cast<const FcChar8*>(kDisplayFamily)) != 0 ||
+        FT_Get_Char_Index(primary.face, kHangulGa) == 0) {
+        Close(primary);
+        return false;
+    }
+    *ascent = a;
+    return true;
+}
+
 }  // namespace
 
 GlyphFaces OpenGlyphSource(int cellHeight, int* ascent, std::string* family) {
+    cell = cellHeight;
+    if (!OwnFontConfiguration()) {
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+            return GlyphFaces::None;
+        }
+        if (OpenKnownDisplayFont(ascent)) {
+            othersKnown = false;
+            others.clear();
+            if (family != nullptr) *family = primary.face->family_name;
+            return GlyphFaces::Display;
+        }
+        FT_Done_FreeType(library);
+        library = nullptr;
+    }
     // fontconfig is only needed to find the files; its configuration is
     // released again at once.
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -185,13 +247,13 @@ GlyphFaces OpenGlyphSource(int cellHeight, int* ascent, std::string* family) {
     const bool korean = MatchFont(config, kDisplayFamily, IsDisplayFamily, display) ||
                         MatchFont(config, ":lang=ko", CoversHangul, display);
     others = SortedFaces(config, display);
+    othersKnown = true;
     FcConfigDestroy(config);
     if (FT_Init_FreeType(&library) != 0) {
         library = nullptr;
         others.clear();
         return GlyphFaces::None;
     }
-    cell = cellHeight;
     GlyphFaces found = GlyphFaces::None;
     primary = display;
     if (korean && Open(primary, ascent) && FT_Get_Char_Index(primary.face, kHangulGa) != 0) {
@@ -223,6 +285,7 @@ bool RenderGlyph(uint32_t codePoint, GlyphImage* g, std::vector<uint8_t>& covera
     if (primary.face == nullptr) return false;
     FT_UInt index = FT_Get_Char_Index(primary.face, codePoint);
     if (index != 0) return Render(primary.face, index, g, coverage);
+    KnowOthers();
     for (Face& f : others) {
         if (!Open(f, nullptr)) continue;
         index = FT_Get_Char_Index(f.face, codePoint);
