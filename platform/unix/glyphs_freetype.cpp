@@ -9,8 +9,11 @@
 // is opened directly when it is there and is UnGungseo; fontconfig is then
 // asked only when a character is missing from it. A configuration of the
 // player's own (FONTCONFIG_FILE or FONTCONFIG_PATH) is always asked.
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -136,11 +139,51 @@ void ChooseSize(FT_Face face, int cellHeight, int& pixels, int& ascent) {
     if (ascent < 0) ascent = 0;
 }
 
+// The font file read with pread as FreeType asks, not mapped: a mapped
+// file's pages that the glyphs touched (about 1 MB of UnGungseo's) would
+// stay in the program's resident memory for as long as it runs.
+unsigned long ReadFont(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    const int fd = stream->descriptor.value;
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n <= 0) break;
+        done += static_cast<unsigned long>(n);
+    }
+    // A call that reads nothing is a seek, which fails with a non-zero answer.
+    return count == 0 ? (offset > stream->size ? 1 : 0) : done;
+}
+
+void CloseFont(FT_Stream stream) {
+    close(stream->descriptor.value);
+    delete stream;
+}
+
+FT_Error OpenFace(const Face& f, FT_Face* face) {
+    const int fd = open(f.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FT_Err_Cannot_Open_Resource;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size <= 0) {
+        close(fd);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    FT_Stream stream = new FT_StreamRec{};
+    stream->descriptor.value = fd;
+    stream->size = static_cast<unsigned long>(st.st_size);
+    stream->read = ReadFont;
+    stream->close = CloseFont;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    // FreeType closes the stream (CloseFont) with the face, or when opening fails.
+    return FT_Open_Face(library, &args, f.index, face);
+}
+
 // Opens the face once, sized for the cell; false when it cannot serve.
 bool Open(Face& f, int* ascent) {
     if (f.tried) return f.face != nullptr;
     f.tried = true;
-    if (FT_New_Face(library, f.file.c_str(), f.index, &f.face) != 0) {
+    if (OpenFace(f, &f.face) != 0) {
         f.face = nullptr;
         return false;
     }
