@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The game's frame on a system without a Korean font: fontconfig is given a
 // configuration that offers DejaVu alone (as a Debian system without
-// fonts-unfonts-core and fonts-nanum has), and one that offers no font.
+// fonts-unfonts-core and fonts-nanum has), and one that offers no font; and
+// the installed UnGungseo, opened without asking fontconfig, drawing what
+// fontconfig's choice draws.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -101,6 +105,43 @@ TEST(FontFallback, WithoutAKoreanFontTheNumbersAreStillDrawn) {
     EXPECT_EQ(Count(latin.errors, "Score"), 0u) << latin.errors;
     EXPECT_EQ(Count(none.errors, "\n"), 1u) << none.errors;
     EXPECT_EQ(Count(none.errors, "texts are not drawn"), 1u) << none.errors;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Every kind of text the game draws (the start prompt and numbers, the help,
+// the pause band, the notice), in both languages: the font found without
+// fontconfig gives the very pixels of the one fontconfig chooses, which a
+// configuration of the player's own (FONTCONFIG_FILE) makes it ask.
+TEST(FontFallback, TheInstalledFontDrawsAsFontconfigsChoice) {
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/unfonts-core/UnGungseo.ttf")) {
+        GTEST_SKIP() << "fonts-unfonts-core is not installed";
+    }
+    TempDir work;
+    const char* const shots[] = {"start", "help", "pause", "notice"};
+    for (const char* lang : {"ko", "en"}) {
+        for (const char* way : {"direct", "fontconfig"}) {
+            const std::string at = work.path + "/" + lang + "-" + way + "-";
+            const std::string script = "tick 1\npicture " + at + "start.png\ntap 112\ntick 1\npicture " + at +
+                                       "help.png\ntap 112\ntap enter\ntick 2\ntap 80\ntick 1\npicture " + at +
+                                       "pause.png\ntap 80\nset life 0\ntick 400\npicture " + at + "notice.png\n";
+            std::string env = "HOME='" + work.path + "' XDG_CONFIG_HOME='" + work.path + "' XDG_DATA_HOME='" +
+                              work.path + "'";
+            if (std::string(way) == "fontconfig") env += " FONTCONFIG_FILE=/etc/fonts/fonts.conf";
+            const HeadlessRun run = RunHeadless(script, {"--seed", "1", "--lang", lang}, env);
+            ASSERT_EQ(run.exitCode, 0) << lang << " " << way << ": " << run.errors;
+        }
+        for (const char* shot : shots) {
+            const std::string direct = FileBytes(work.path + "/" + lang + "-direct-" + shot + ".png");
+            ASSERT_FALSE(direct.empty()) << lang << " " << shot;
+            EXPECT_TRUE(direct == FileBytes(work.path + "/" + lang + "-fontconfig-" + shot + ".png")) << lang << " " << shot;
+        }
+    }
 }
 
 }  // namespace

@@ -39,6 +39,14 @@ rc=0; submit "$game" --board "$url" --name Kim || rc=$?
 [ "$rc" = 1 ] && grep -q 'used' "$work/submit.err" || fail "a used ticket: exit $rc, $(cat "$work/submit.err")"
 rc=0; submit "$game" --board http://127.0.0.1:1/ --name Kim || rc=$?
 [ "$rc" = 3 ] || fail "--submit with no board there exits with $rc, not 3"
+# The board's HTTP is a module loaded at the first request: a program
+# without it plays on, and says what is missing as it would a lost connection.
+if [ ! -e /usr/local/libexec/tolvenar/tolvenar-http.so ]; then
+  mkdir -p "$work/alone" && cp "$program" "$work/alone/"
+  rc=0; "$work/alone/$(basename "$program")" --submit "$game" --board "$url" --name Kim >/dev/null 2>"$work/submit.err" || rc=$?
+  [ "$rc" = 3 ] && grep -q 'tolvenar-http.so, is missing' "$work/submit.err" ||
+    fail "--submit without the HTTP module: exit $rc, $(cat "$work/submit.err")"
+fi
 for args in "$game --board $url" "$work/none.replay --board $url --name Kim" "$game --board ftp://x --name Kim"; do
   rc=0
   # shellcheck disable=SC2086

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The board's HTTP on Linux: cpp-httplib's client.
+// The board's HTTP on Linux: cpp-httplib's client, in a module of its own
+// (tolvenar-http.so) that http_module.cpp loads at the first request.
 #include <httplib.h>
 
 #include "board_link.h"
 
-HttpAnswer HttpRequest(const std::string& url, const std::string& body) {
+extern "C" __attribute__((visibility("default"))) void TolvenarHttpRequest(const std::string* url,
+                                                                           const std::string* body,
+                                                                           HttpAnswer* out);
+
+namespace {
+
+HttpAnswer Request(const std::string& url, const std::string& body) {
     HttpAnswer answer;
     // "scheme://host[:port]" for the client, the rest for the request.
     const size_t hostAt = url.find("://");
@@ -27,4 +34,10 @@ HttpAnswer HttpRequest(const std::string& url, const std::string& body) {
     answer.status = r->status;
     answer.body = r->body;
     return answer;
+}
+
+}  // namespace
+
+void TolvenarHttpRequest(const std::string* url, const std::string* body, HttpAnswer* out) {
+    *out = Request(*url, *body);
 }

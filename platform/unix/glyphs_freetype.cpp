@@ -3,11 +3,21 @@
 // Hangul) found through fontconfig and rasterised by FreeType. A character
 // it lacks comes from the system's other faces, in fontconfig's order; with
 // no Korean face at all the default face draws what it can.
+//
+// Starting fontconfig costs more than the rest of the first frame, so the
+// file fonts-unfonts-core installs (the file fontconfig picks for UnGungseo)
+// is opened directly when it is there and is UnGungseo; fontconfig is then
+// asked only when a character is missing from it. A configuration of the
+// player's own (FONTCONFIG_FILE or FONTCONFIG_PATH) is always asked.
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +26,7 @@
 namespace {
 
 constexpr const char* kDisplayFamily = "UnGungseo";
+constexpr const char* kDisplayFile = "/usr/share/fonts/truetype/unfonts-core/UnGungseo.ttf";
 constexpr uint32_t kHangulGa = 0xAC00;  // a syllable every Korean font has
 // Faces asked about a character the display font lacks; fontconfig's sorted
 // list, trimmed to those that add characters, is short on any system.
@@ -31,6 +42,7 @@ struct Face {
 FT_Library library = nullptr;
 Face primary;
 std::vector<Face> others;
+bool othersKnown = false;  // `others` asked of fontconfig
 int cell = 0;
 
 bool HasFamily(FcPattern* match, const char* family) {
@@ -127,11 +139,51 @@ void ChooseSize(FT_Face face, int cellHeight, int& pixels, int& ascent) {
     if (ascent < 0) ascent = 0;
 }
 
+// The font file read with pread as FreeType asks, not mapped: a mapped
+// file's pages that the glyphs touched (about 1 MB of UnGungseo's) would
+// stay in the program's resident memory for as long as it runs.
+unsigned long ReadFont(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    const int fd = stream->descriptor.value;
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n <= 0) break;
+        done += static_cast<unsigned long>(n);
+    }
+    // A call that reads nothing is a seek, which fails with a non-zero answer.
+    return count == 0 ? (offset > stream->size ? 1 : 0) : done;
+}
+
+void CloseFont(FT_Stream stream) {
+    close(stream->descriptor.value);
+    delete stream;
+}
+
+FT_Error OpenFace(const Face& f, FT_Face* face) {
+    const int fd = open(f.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FT_Err_Cannot_Open_Resource;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size <= 0) {
+        close(fd);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    FT_Stream stream = new FT_StreamRec{};
+    stream->descriptor.value = fd;
+    stream->size = static_cast<unsigned long>(st.st_size);
+    stream->read = ReadFont;
+    stream->close = CloseFont;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    // FreeType closes the stream (CloseFont) with the face, or when opening fails.
+    return FT_Open_Face(library, &args, f.index, face);
+}
+
 // Opens the face once, sized for the cell; false when it cannot serve.
 bool Open(Face& f, int* ascent) {
     if (f.tried) return f.face != nullptr;
     f.tried = true;
-    if (FT_New_Face(library, f.file.c_str(), f.index, &f.face) != 0) {
+    if (OpenFace(f, &f.face) != 0) {
         f.face = nullptr;
         return false;
     }
@@ -174,9 +226,62 @@ bool Render(FT_Face face, FT_UInt index, GlyphImage* g, std::vector<uint8_t>& co
     return true;
 }
 
+// The faces behind the display font, asked of fontconfig the first time
+// one is needed.
+void KnowOthers() {
+    if (othersKnown) return;
+    othersKnown = true;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return;
+    others = SortedFaces(config, primary);
+    FcConfigDestroy(config);
+}
+
+bool OwnFontConfiguration() {
+    const char* file = std::getenv("FONTCONFIG_FILE");
+    const char* path = std::getenv("FONTCONFIG_PATH");
+    return (file != nullptr && *file != '\0') || (path != nullptr && *path != '\0');
+}
+
+// The installed UnGungseo opened without fontconfig; false (and nothing kept
+// open) when it is not there or is not the face it should be.
+bool OpenKnownDisplayFont(int* ascent) {
+    primary = Face{};
+    primary.file = kDisplayFile;
+    int a = 0;
+    if (!Open(primary, &a)) {
+        primary = Face{};
+        return false;
+    }
+    const char* name = primary.face->family_name;
+    if (name == nullptr || FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(name),
+                                              reinterpret_cast<const FcChar8*>(kDisplayFamily)) != 0 ||
+        FT_Get_Char_Index(primary.face, kHangulGa) == 0) {
+        Close(primary);
+        return false;
+    }
+    *ascent = a;
+    return true;
+}
+
 }  // namespace
 
 GlyphFaces OpenGlyphSource(int cellHeight, int* ascent, std::string* family) {
+    cell = cellHeight;
+    if (!OwnFontConfiguration()) {
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+            return GlyphFaces::None;
+        }
+        if (OpenKnownDisplayFont(ascent)) {
+            othersKnown = false;
+            others.clear();
+            if (family != nullptr) *family = primary.face->family_name;
+            return GlyphFaces::Display;
+        }
+        FT_Done_FreeType(library);
+        library = nullptr;
+    }
     // fontconfig is only needed to find the files; its configuration is
     // released again at once.
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -185,13 +290,13 @@ GlyphFaces OpenGlyphSource(int cellHeight, int* ascent, std::string* family) {
     const bool korean = MatchFont(config, kDisplayFamily, IsDisplayFamily, display) ||
                         MatchFont(config, ":lang=ko", CoversHangul, display);
     others = SortedFaces(config, display);
+    othersKnown = true;
     FcConfigDestroy(config);
     if (FT_Init_FreeType(&library) != 0) {
         library = nullptr;
         others.clear();
         return GlyphFaces::None;
     }
-    cell = cellHeight;
     GlyphFaces found = GlyphFaces::None;
     primary = display;
     if (korean && Open(primary, ascent) && FT_Get_Char_Index(primary.face, kHangulGa) != 0) {
@@ -223,6 +328,7 @@ bool RenderGlyph(uint32_t codePoint, GlyphImage* g, std::vector<uint8_t>& covera
     if (primary.face == nullptr) return false;
     FT_UInt index = FT_Get_Char_Index(primary.face, codePoint);
     if (index != 0) return Render(primary.face, index, g, coverage);
+    KnowOthers();
     for (Face& f : others) {
         if (!Open(f, nullptr)) continue;
         index = FT_Get_Char_Index(f.face, codePoint);

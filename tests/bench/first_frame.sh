@@ -10,6 +10,10 @@
 #
 #   tests/bench/first_frame.sh [BUILD_DIR]   (default: build; Release with the tests if new)
 #   RUNS=11 tests/bench/first_frame.sh       runs per program (default 11, after one warm-up each)
+#   COUNT=1 tests/bench/first_frame.sh      instead, each program once under callgrind: the
+#                                            instructions from exec until it exits, told to (SIGTERM)
+#                                            as soon as its first picture shows; steady where the
+#                                            times are not on a busy machine
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -50,6 +54,31 @@ one() {  # one INDEX: one measurement of program INDEX, appended to its file
   # "first frame after N ms" from the game's own count, which starts at main.
   sed -n 's/.*first frame[^0-9]*\([0-9.]*\) ms.*/\1/p' "$work/err" >>"$work/stats.$i"
 }
+
+if [ -n "${COUNT:-}" ]; then
+  need valgrind callgrind_annotate
+  load_before=$(load_average)
+  counts=()
+  for i in 0 1 2; do
+    case $i in
+      0) cmd=("$build/tests/bench_bare_window") ;;
+      1) cmd=("$program" --scale 1) ;;
+      2) cmd=("$program" --scale 1 --no-sound) ;;
+    esac
+    "$watch" --timeout 300 valgrind --tool=callgrind --callgrind-out-file="$work/cg.$i" "${cmd[@]}" \
+      >/dev/null 2>"$work/err" || { echo "first_frame.sh: ${names[$i]} under callgrind:" >&2; cat "$work/err" >&2; exit 1; }
+    counts+=("$(sed -n 's/^summary: *//p' "$work/cg.$i")")
+  done
+  echo "Instructions from exec to exit, told to exit at the first picture shown (callgrind);"
+  echo "load average before $load_before, after $(load_average)"
+  echo
+  echo "| program | instructions | × bare window |"
+  echo "|---|---|---|"
+  for i in 0 1 2; do
+    echo "| ${names[$i]} | $(awk -v n="${counts[$i]}" 'BEGIN { printf "%.1f M", n / 1e6 }') | $(ratio "${counts[$i]}" "${counts[0]}") |"
+  done
+  exit 0
+fi
 
 load_before=$(load_average)
 for i in 0 1 2; do one "$i"; done

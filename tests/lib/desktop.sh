@@ -36,6 +36,12 @@ desktop_setup() {
   # no music is found and the sound track holds only the effects.
   mkdir -p "$work/bin" "$work/run" "$work/data/tolvenar"
   cp "$program" "$work/bin/tolvenar"
+  # The board's HTTP module goes with it, as an install puts it beside.
+  local module
+  module=$(dirname "$program")/tolvenar-http.so
+  if [ -f "$module" ]; then
+    cp "$module" "$work/bin/"
+  fi
 }
 
 # launch [ARGS...]: starts the copy and waits for its window ($wid).

@@ -59,6 +59,8 @@ share/tolvenar/BGM.mid
 LIST
   # The music's rendering, when the build machine had the tools to make it.
   [ -f "${1:-$build}/platform/sdl/BGM.ogg" ] && echo share/tolvenar/BGM.ogg
+  # The board's HTTP module, when the build has the board.
+  [ -f "${1:-$build}/platform/sdl/tolvenar-http.so" ] && echo libexec/tolvenar/tolvenar-http.so
   return 0
 }
 files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
