@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -48,8 +49,15 @@ bool BoardUrlValid(const std::string& url, std::string* why) {
     return true;
 }
 
+int64_t TicketStartBy(int64_t fetched, int64_t lifetime) {
+    constexpr int64_t kMargin = 60 * 60;
+    return fetched + lifetime - (lifetime / 4 < kMargin ? lifetime / 4 : kMargin);
+}
+
 BoardTicket BoardFetchTicket(const std::string& board) {
     BoardTicket t;
+    // Taken before asking, so that the ticket is younger than this says.
+    const int64_t fetched = static_cast<int64_t>(std::time(nullptr));
     const HttpAnswer a = HttpRequest(Join(board, "/api/challenge"), "");
     if (a.status == 0) {
         t.noConnection = true;
@@ -69,6 +77,13 @@ BoardTicket BoardFetchTicket(const std::string& board) {
     t.ok = true;
     t.seed = static_cast<uint32_t>(j["seed"].get<uint64_t>());
     t.ticket = j["ticket"].get<std::string>();
+    // Seconds, not the board's date, as the two clocks need not agree; a
+    // board that does not say gives a day.
+    int64_t lifetime = 24 * 60 * 60;
+    if (j.contains("expiresIn") && j["expiresIn"].is_number_unsigned() && j["expiresIn"].get<uint64_t>() <= 366 * 86400u) {
+        lifetime = static_cast<int64_t>(j["expiresIn"].get<uint64_t>());
+    }
+    t.startBy = TicketStartBy(fetched, lifetime);
     return t;
 }
 

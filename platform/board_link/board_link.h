@@ -29,9 +29,14 @@ struct BoardTicket {
     bool noConnection = false;
     uint32_t seed = 0;
     std::string ticket;
-    std::string error;  // a sentence
+    int64_t startBy = 0;  // Unix seconds: the last moment to start a game on it
+    std::string error;    // a sentence
 };
 BoardTicket BoardFetchTicket(const std::string& board);
+// When a game may still start on a ticket good for `lifetime` seconds from
+// `fetched`: while time is left for the longest game the board takes (an
+// hour) and its submission; a board with short tickets keeps a quarter back.
+int64_t TicketStartBy(int64_t fetched, int64_t lifetime);
 
 enum class SubmitOutcome { Accepted, Refused, NoConnection };
 struct BoardSubmission {

@@ -61,7 +61,7 @@ void Answered(const BoardLinkAnswer& a) {
     if (a.kind == BoardLinkAnswer::Ticket) {
         ticketAsked = false;
         if (a.ticket.ok) {
-            ChallengeOfferTicket(a.ticket.seed, a.ticket.ticket);
+            ChallengeOfferTicket(a.ticket.seed, a.ticket.ticket, a.ticket.startBy);
             if (saidNoConnection) std::fprintf(stderr, "tolvenar: the board %s answers again\n", board.c_str());
             saidNoConnection = false;
             return;
@@ -119,6 +119,8 @@ bool BoardPlayPoll() {
     if (ChallengeTakeFinished(&game)) Send(game);
     BoardLinkAnswer a;
     while (BoardLinkTake(&a)) Answered(a);
+    // A game left open for a day: a fresh ticket before the next Enter.
+    ChallengeDropStaleTicket();
     if (ChallengeWantsTicket() && !ticketAsked && hooks.nowUs() >= retryAtUs) {
         ticketAsked = true;
         BoardLinkAskTicket();
