@@ -62,8 +62,9 @@ int SubmitFromCommandLine(const std::string& recording, const std::string& board
 // One thread does the requests in turn; the loop takes the answers. `wake`
 // (may be null) is called from that thread when an answer is ready.
 void BoardLinkStart(const std::string& board, void (*wake)());
-// Waits for a submission under way (the player's score), then stops.
-void BoardLinkStop();
+// Waits up to `waitMs` for a submission under way (the player's score),
+// then stops; false when the wait ran out and the request was left behind.
+bool BoardLinkStop(int64_t waitMs);
 void BoardLinkAskTicket();
 void BoardLinkSubmit(const std::string& name, const std::string& ticket, const std::string& recording);
 bool BoardLinkBusy();  // a request is waiting or under way
