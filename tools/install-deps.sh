@@ -21,7 +21,7 @@ deps_play() {
     libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
     fonts-unfonts-core timgm6mb-soundfont
     fluidsynth vorbis-tools  # the build renders the music into BGM.ogg
-    libcpp-httplib-dev nlohmann-json3-dev  # --board, playing for a hall of fame
+    libcpp-httplib-dev libssl-dev nlohmann-json3-dev  # --board, playing for a hall of fame (https too)
   )
 }
 
