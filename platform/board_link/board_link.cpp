@@ -184,7 +184,6 @@ struct Link {
     void (*wakeLoop)() = nullptr;
     std::deque<Job> jobs;
     std::deque<BoardLinkAnswer> answers;
-    bool working = false;
     bool stopping = false;
     bool done = false;
 };
@@ -200,7 +199,6 @@ void Work() {
         state.jobs.pop_front();
         // A ticket asked for while closing is not worth the wait.
         if (state.stopping && !job.submit) continue;
-        state.working = true;
         held.unlock();
         BoardLinkAnswer a;
         if (job.submit) {
@@ -210,7 +208,6 @@ void Work() {
             a.ticket = BoardFetchTicket(boardUrl);
         }
         held.lock();
-        state.working = false;
         state.answers.push_back(std::move(a));
         if (state.wakeLoop != nullptr) state.wakeLoop();
     }
@@ -260,11 +257,6 @@ void BoardLinkAskTicket() {
 
 void BoardLinkSubmit(const std::string& name, const std::string& ticket, const std::string& recording) {
     Queue(Job{true, name, ticket, recording});
-}
-
-bool BoardLinkBusy() {
-    std::lock_guard<std::mutex> held(state.lock);
-    return state.working || !state.jobs.empty();
 }
 
 bool BoardLinkTake(BoardLinkAnswer* answer) {

@@ -67,7 +67,6 @@ void BoardLinkStart(const std::string& board, void (*wake)());
 bool BoardLinkStop(int64_t waitMs);
 void BoardLinkAskTicket();
 void BoardLinkSubmit(const std::string& name, const std::string& ticket, const std::string& recording);
-bool BoardLinkBusy();  // a request is waiting or under way
 
 struct BoardLinkAnswer {
     enum Kind { Ticket, Submission } kind = Ticket;
