@@ -76,6 +76,10 @@ HttpAnswer HttpRequest(const std::string& url, const std::string& body) {
             error == ERROR_WINHTTP_SECURE_INVALID_CERT || error == ERROR_WINHTTP_SECURE_CERT_REVOKED) {
             answer.error = "refused " + url + ": its certificate is not one this system trusts (WinHTTP error " +
                            std::to_string(error) + ")";
+        } else if (error == ERROR_WINHTTP_SECURE_CHANNEL_ERROR) {
+            // Also what Wine answers for a certificate it refuses.
+            answer.error = "refused " + url + ": no secure connection (is its certificate one this system trusts?) "
+                           "(WinHTTP error " + std::to_string(error) + ")";
         } else {
             SetLastError(error);
             answer.error = "no connection to " + url + ": " + Why("sending the request");
