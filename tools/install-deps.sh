@@ -50,9 +50,9 @@ deps_windows() {
 
 # The board server: HTTP, JSON, SQLite, libpq and libcrypto for the ticket
 # signatures; PostgreSQL itself for the tests that run two servers on one
-# database.
+# database, and openssl to make the https tests' certificates.
 deps_board() {
-  PACKAGES+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql)
+  PACKAGES+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql openssl)
 }
 
 for purpose in "${@:-play}"; do
