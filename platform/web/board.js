@@ -27,6 +27,9 @@
     }).then(function (t) {
       board.asking = false;
       whenRunning(function (m) {
+        // Challenges on first: the page's two waits for the game may end in
+        // either order, and turning them on drops a ticket offered before.
+        m._tolvenar_challenge_on();
         const bytes = new TextEncoder().encode(t.ticket);
         m.HEAPU8.set(bytes, m._tolvenar_ticket_buffer(bytes.length));
         // A game starts on it only while an hour (a quarter of a short
