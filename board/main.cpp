@@ -31,6 +31,8 @@ const char* const kUsage =
     "  --max-minutes N           the longest game verified, in minutes of play (default 60)\n"
     "  --verify-seconds N        the CPU time one verification may take (default 10; a verifier\n"
     "                            is stopped after three times that in wall-clock time)\n"
+    "  --ticket-seconds N        how long a ticket is good for (default 86400, a day; shorter\n"
+    "                            for tests of expiry)\n"
     "  --help, --version\n";
 
 bool Number(const std::string& text, int64_t min, int64_t max, int64_t* value) {
@@ -117,6 +119,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--verify-seconds") {
             if (!number(1, 3600, &n)) return Usage("--verify-seconds needs a number from 1 to 3600");
             config.limits.budgetMs = static_cast<int>(n * 1000);
+        } else if (arg == "--ticket-seconds") {
+            if (!number(1, 366 * 24 * 60 * 60, &config.ticketSeconds)) return Usage("--ticket-seconds needs a number from 1 to 31622400");
         } else if (arg == "--verify-worker") {
             worker = true;
         } else if (arg == "--budget-ms" && worker) {

@@ -115,7 +115,7 @@ private:
                       {"version", TOLVENAR_VERSION},
                       {"maxRecordingBytes", config_.limits.maxBytes},
                       {"maxPeriods", config_.limits.maxPeriods},
-                      {"ticketSeconds", kTicketLifetimeSeconds},
+                      {"ticketSeconds", config_.ticketSeconds},
                       {"day", DayOf(Now())}});
     }
 
@@ -136,7 +136,9 @@ private:
         json body{{"seed", t.seed},
                   {"ticket", TicketText(store_.Secret(), t)},
                   {"board", t.day.empty() ? "all" : "daily"},
-                  {"expires", IsoTime(t.issued + kTicketLifetimeSeconds)}};
+                  {"expires", IsoTime(t.issued + config_.ticketSeconds)},
+                  // The same, as seconds from now: a client's clock need not be the board's.
+                  {"expiresIn", config_.ticketSeconds}};
         if (!t.day.empty()) body["day"] = t.day;
         SendJson(res, 200, body);
     }
@@ -161,7 +163,8 @@ private:
             return;
         }
         Ticket ticket;
-        switch (CheckTicket(store_.Secret(), body["ticket"].get_ref<const std::string&>(), Now(), &ticket, &why)) {
+        switch (CheckTicket(store_.Secret(), body["ticket"].get_ref<const std::string&>(), Now(), &ticket, &why,
+                                config_.ticketSeconds)) {
         case TicketCheck::Ok: break;
         case TicketCheck::Expired: SendError(res, 410, why); return;
         default: SendError(res, 400, why); return;

@@ -17,6 +17,7 @@ struct BoardConfig {
     int queue = 16;  // recordings waiting for a verifier, beyond those in one
     int64_t submissionsPerHour = 30;  // per address
     int64_t ticketsPerHour = 60;      // per address
+    int64_t ticketSeconds = 24 * 60 * 60;  // a ticket's life; shorter only for tests
     VerifyLimits limits;
 };
 

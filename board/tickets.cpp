@@ -110,7 +110,8 @@ std::string TicketText(std::string_view secret, const Ticket& ticket) {
     return body + "." + Mac(secret, body);
 }
 
-TicketCheck CheckTicket(std::string_view secret, std::string_view text, int64_t now, Ticket* ticket, std::string* why) {
+TicketCheck CheckTicket(std::string_view secret, std::string_view text, int64_t now, Ticket* ticket, std::string* why,
+                        int64_t lifetime) {
     const std::vector<std::string_view> p = text.size() <= 200 ? Split(text, '.') : std::vector<std::string_view>{};
     uint64_t seed = 0;
     uint64_t issued = 0;
@@ -130,8 +131,10 @@ TicketCheck CheckTicket(std::string_view secret, std::string_view text, int64_t 
         return TicketCheck::Forged;
     }
     *ticket = t;
-    if (now - t.issued >= kTicketLifetimeSeconds) {
-        *why = "the ticket has expired: tickets are good for 24 hours";
+    if (now - t.issued >= lifetime) {
+        *why = lifetime == kTicketLifetimeSeconds
+                   ? "the ticket has expired: tickets are good for 24 hours"
+                   : "the ticket has expired: tickets are good for " + std::to_string(lifetime) + " seconds";
         return TicketCheck::Expired;
     }
     return TicketCheck::Ok;

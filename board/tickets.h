@@ -40,5 +40,7 @@ bool NewTicket(std::string_view secret, int64_t now, bool daily, Ticket* ticket)
 std::string TicketText(std::string_view secret, const Ticket& ticket);
 
 enum class TicketCheck { Ok, Malformed, Forged, Expired };
-// Reads and checks a ticket's text at `now`; the reason in `why`.
-TicketCheck CheckTicket(std::string_view secret, std::string_view text, int64_t now, Ticket* ticket, std::string* why);
+// Reads and checks a ticket's text at `now`, for tickets good for
+// `lifetime` seconds; the reason in `why`.
+TicketCheck CheckTicket(std::string_view secret, std::string_view text, int64_t now, Ticket* ticket, std::string* why,
+                        int64_t lifetime = kTicketLifetimeSeconds);

@@ -48,4 +48,11 @@ if(TARGET tolvenar AND TARGET tolvenar_board_link)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_board.sh"
       $<TARGET_FILE:tolvenar> $<TARGET_FILE:tolvenar-headless> $<TARGET_FILE:tolvenar-board>)
   set_tests_properties(board.desktop PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 300)
+  # https, a ticket about to expire, and closing while the board holds the
+  # game (one more game to its game over).
+  add_test(NAME board.desktop_link
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_board_link.sh"
+      $<TARGET_FILE:tolvenar> $<TARGET_FILE:tolvenar-headless> $<TARGET_FILE:tolvenar-board>
+      $<TARGET_FILE:desktop_close_window>)
+  set_tests_properties(board.desktop_link PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 360)
 endif()

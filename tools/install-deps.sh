@@ -21,7 +21,7 @@ deps_play() {
     libsdl2-dev libsdl2-mixer-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
     fonts-unfonts-core timgm6mb-soundfont
     fluidsynth vorbis-tools  # the build renders the music into BGM.ogg
-    libcpp-httplib-dev nlohmann-json3-dev  # --board, playing for a hall of fame
+    libcpp-httplib-dev libssl-dev nlohmann-json3-dev  # --board, playing for a hall of fame (https too)
   )
 }
 
@@ -50,9 +50,9 @@ deps_windows() {
 
 # The board server: HTTP, JSON, SQLite, libpq and libcrypto for the ticket
 # signatures; PostgreSQL itself for the tests that run two servers on one
-# database.
+# database, and openssl to make the https tests' certificates.
 deps_board() {
-  PACKAGES+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql)
+  PACKAGES+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql openssl)
 }
 
 for purpose in "${@:-play}"; do

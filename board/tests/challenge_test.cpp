@@ -4,6 +4,7 @@
 // session is the recording a fresh start gives, and the board takes it.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 
 #include "board_test_util.h"
@@ -12,6 +13,7 @@
 #include "driver_game.h"
 #include "platform.h"
 #include "replay.h"
+#include "state_fields.h"
 #include "verify.h"
 
 namespace {
@@ -112,6 +114,42 @@ TEST(Challenge, OnlyAnEnterThatStartsAGameTakesTheTicket) {
         EXPECT_EQ(ChallengeTicketWaiting(), !c.starts && !before) << c.before;
         // The game created again goes on from the requests its backend applied.
         EXPECT_EQ(GameViewNow().requests.music, c.before[0] == 'p' && c.before[6] == '7' ? 1u : 0u) << c.before;
+        ChallengeModeStop();
+    }
+}
+
+// A ticket is taken only while a game started on it can still be sent:
+// past its time, the Enter starts an ordinary game and the front end is
+// asked for a fresh ticket.
+TEST(Challenge, ATicketPastItsTimeStartsNoChallenge) {
+    BoardTempDir dir;
+    DriverConfig config;
+    config.haveSeed = true;
+    config.seed = 9;
+    config.challengeRecording = dir.path + "/c.replay";
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    struct Case {
+        int64_t startBy;
+        bool starts;
+    } cases[] = {{0, true}, {now + 3600, true}, {now - 1, false}, {1, false}};
+    for (const Case& c : cases) {
+        StartDriverGame(config);
+        ChallengeOfferTicket(31, "T", c.startBy);
+        EXPECT_EQ(ChallengeTicketWaiting(), c.starts) << c.startBy;
+        EXPECT_EQ(ChallengeWantsTicket(), false) << "dropped only when told to";
+        ChallengeKey(0, KeyEvent{KEY_ENTER, true});
+        EXPECT_EQ(ChallengePlaying(), c.starts) << c.startBy;
+        GameStateView state;
+        GameReadState(&state);
+        EXPECT_TRUE(state.game->running) << "an ordinary game all the same";
+        EXPECT_TRUE(ChallengeWantsTicket()) << "the ticket is gone either way";
+        ChallengeModeStop();
+
+        StartDriverGame(config);
+        ChallengeOfferTicket(31, "T", c.startBy);
+        EXPECT_EQ(ChallengeDropStaleTicket(), !c.starts) << c.startBy;
+        EXPECT_EQ(ChallengeWantsTicket(), !c.starts) << c.startBy;
+        EXPECT_FALSE(ChallengeDropStaleTicket()) << "dropped once";
         ChallengeModeStop();
     }
 }

@@ -25,6 +25,10 @@ TEST(BoardTickets, AnIssuedTicketChecksOutUntilItExpires) {
         EXPECT_EQ(back.day, daily ? "2024-05-01" : "");
         EXPECT_EQ(CheckTicket(kSecret, text, kNoon + kTicketLifetimeSeconds, &back, &why), TicketCheck::Expired);
         EXPECT_EQ(why, "the ticket has expired: tickets are good for 24 hours");
+        // A board with short tickets (--ticket-seconds) holds them to that.
+        EXPECT_EQ(CheckTicket(kSecret, text, kNoon + 9, &back, &why, 10), TicketCheck::Ok) << why;
+        EXPECT_EQ(CheckTicket(kSecret, text, kNoon + 10, &back, &why, 10), TicketCheck::Expired);
+        EXPECT_EQ(why, "the ticket has expired: tickets are good for 10 seconds");
     }
 }
 

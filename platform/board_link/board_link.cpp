@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -48,8 +49,15 @@ bool BoardUrlValid(const std::string& url, std::string* why) {
     return true;
 }
 
+int64_t TicketStartBy(int64_t fetched, int64_t lifetime) {
+    constexpr int64_t kMargin = 60 * 60;
+    return fetched + lifetime - (lifetime / 4 < kMargin ? lifetime / 4 : kMargin);
+}
+
 BoardTicket BoardFetchTicket(const std::string& board) {
     BoardTicket t;
+    // Taken before asking, so that the ticket is younger than this says.
+    const int64_t fetched = static_cast<int64_t>(std::time(nullptr));
     const HttpAnswer a = HttpRequest(Join(board, "/api/challenge"), "");
     if (a.status == 0) {
         t.noConnection = true;
@@ -69,6 +77,13 @@ BoardTicket BoardFetchTicket(const std::string& board) {
     t.ok = true;
     t.seed = static_cast<uint32_t>(j["seed"].get<uint64_t>());
     t.ticket = j["ticket"].get<std::string>();
+    // Seconds, not the board's date, as the two clocks need not agree; a
+    // board that does not say gives a day.
+    int64_t lifetime = 24 * 60 * 60;
+    if (j.contains("expiresIn") && j["expiresIn"].is_number_unsigned() && j["expiresIn"].get<uint64_t>() <= 366 * 86400u) {
+        lifetime = static_cast<int64_t>(j["expiresIn"].get<uint64_t>());
+    }
+    t.startBy = TicketStartBy(fetched, lifetime);
     return t;
 }
 
@@ -158,26 +173,32 @@ struct Job {
     std::string name, ticket, recording;
 };
 
-std::mutex lock;
-std::condition_variable wakeWorker;
-std::thread worker;
-std::string boardUrl;
-void (*wakeLoop)() = nullptr;
-std::deque<Job> jobs;
-std::deque<BoardLinkAnswer> answers;
-bool working = false;
-bool stopping = false;
+// Never destroyed: a request the program stopped waiting for may still be
+// under way on its thread as the program ends.
+struct Link {
+    std::mutex lock;
+    std::condition_variable wakeWorker;
+    std::condition_variable workerDone;
+    std::thread worker;
+    std::string boardUrl;
+    void (*wakeLoop)() = nullptr;
+    std::deque<Job> jobs;
+    std::deque<BoardLinkAnswer> answers;
+    bool stopping = false;
+    bool done = false;
+};
+Link& state = *new Link;
 
 void Work() {
-    std::unique_lock<std::mutex> held(lock);
+    std::unique_lock<std::mutex> held(state.lock);
+    const std::string boardUrl = state.boardUrl;
     for (;;) {
-        wakeWorker.wait(held, [] { return stopping || !jobs.empty(); });
-        if (jobs.empty()) return;
-        const Job job = jobs.front();
-        jobs.pop_front();
+        state.wakeWorker.wait(held, [] { return state.stopping || !state.jobs.empty(); });
+        if (state.jobs.empty()) break;
+        const Job job = state.jobs.front();
+        state.jobs.pop_front();
         // A ticket asked for while closing is not worth the wait.
-        if (stopping && !job.submit) continue;
-        working = true;
+        if (state.stopping && !job.submit) continue;
         held.unlock();
         BoardLinkAnswer a;
         if (job.submit) {
@@ -187,37 +208,47 @@ void Work() {
             a.ticket = BoardFetchTicket(boardUrl);
         }
         held.lock();
-        working = false;
-        answers.push_back(std::move(a));
-        if (wakeLoop != nullptr) wakeLoop();
+        state.answers.push_back(std::move(a));
+        if (state.wakeLoop != nullptr) state.wakeLoop();
     }
+    state.done = true;
+    state.workerDone.notify_all();
 }
 
 void Queue(Job job) {
     {
-        std::lock_guard<std::mutex> held(lock);
-        jobs.push_back(std::move(job));
+        std::lock_guard<std::mutex> held(state.lock);
+        state.jobs.push_back(std::move(job));
     }
-    wakeWorker.notify_one();
+    state.wakeWorker.notify_one();
 }
 
 }  // namespace
 
 void BoardLinkStart(const std::string& board, void (*wake)()) {
-    boardUrl = board;
-    wakeLoop = wake;
-    stopping = false;
-    worker = std::thread(Work);
+    std::lock_guard<std::mutex> held(state.lock);
+    state.boardUrl = board;
+    state.wakeLoop = wake;
+    state.stopping = false;
+    state.done = false;
+    state.worker = std::thread(Work);
 }
 
-void BoardLinkStop() {
-    if (!worker.joinable()) return;
-    {
-        std::lock_guard<std::mutex> held(lock);
-        stopping = true;
+bool BoardLinkStop(int64_t waitMs) {
+    if (!state.worker.joinable()) return true;
+    std::unique_lock<std::mutex> held(state.lock);
+    state.stopping = true;
+    state.wakeWorker.notify_one();
+    if (!state.workerDone.wait_for(held, std::chrono::milliseconds(waitMs), [] { return state.done; })) {
+        // Left to finish or fail on its own; nothing it learns is heard.
+        state.wakeLoop = nullptr;
+        state.jobs.clear();
+        state.worker.detach();
+        return false;
     }
-    wakeWorker.notify_one();
-    worker.join();
+    held.unlock();
+    state.worker.join();
+    return true;
 }
 
 void BoardLinkAskTicket() {
@@ -228,15 +259,10 @@ void BoardLinkSubmit(const std::string& name, const std::string& ticket, const s
     Queue(Job{true, name, ticket, recording});
 }
 
-bool BoardLinkBusy() {
-    std::lock_guard<std::mutex> held(lock);
-    return working || !jobs.empty();
-}
-
 bool BoardLinkTake(BoardLinkAnswer* answer) {
-    std::lock_guard<std::mutex> held(lock);
-    if (answers.empty()) return false;
-    *answer = std::move(answers.front());
-    answers.pop_front();
+    std::lock_guard<std::mutex> held(state.lock);
+    if (state.answers.empty()) return false;
+    *answer = std::move(state.answers.front());
+    state.answers.pop_front();
     return true;
 }

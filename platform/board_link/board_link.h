@@ -29,9 +29,14 @@ struct BoardTicket {
     bool noConnection = false;
     uint32_t seed = 0;
     std::string ticket;
-    std::string error;  // a sentence
+    int64_t startBy = 0;  // Unix seconds: the last moment to start a game on it
+    std::string error;    // a sentence
 };
 BoardTicket BoardFetchTicket(const std::string& board);
+// When a game may still start on a ticket good for `lifetime` seconds from
+// `fetched`: while time is left for the longest game the board takes (an
+// hour) and its submission; a board with short tickets keeps a quarter back.
+int64_t TicketStartBy(int64_t fetched, int64_t lifetime);
 
 enum class SubmitOutcome { Accepted, Refused, NoConnection };
 struct BoardSubmission {
@@ -57,11 +62,11 @@ int SubmitFromCommandLine(const std::string& recording, const std::string& board
 // One thread does the requests in turn; the loop takes the answers. `wake`
 // (may be null) is called from that thread when an answer is ready.
 void BoardLinkStart(const std::string& board, void (*wake)());
-// Waits for a submission under way (the player's score), then stops.
-void BoardLinkStop();
+// Waits up to `waitMs` for a submission under way (the player's score),
+// then stops; false when the wait ran out and the request was left behind.
+bool BoardLinkStop(int64_t waitMs);
 void BoardLinkAskTicket();
 void BoardLinkSubmit(const std::string& name, const std::string& ticket, const std::string& recording);
-bool BoardLinkBusy();  // a request is waiting or under way
 
 struct BoardLinkAnswer {
     enum Kind { Ticket, Submission } kind = Ticket;

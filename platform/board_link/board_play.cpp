@@ -2,6 +2,7 @@
 #include "board_play.h"
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -13,8 +14,14 @@ namespace {
 bool on = false;
 std::string board;
 std::string name;
+std::string dataFolder;
 std::string recordPath;
 BoardPlayHooks hooks;
+// The game being sent, until its answer: kept apart if the program closes
+// first, since the next challenge replaces recordPath.
+bool sending = false;
+std::string sentRecording;
+std::string sentTicket;
 bool ticketAsked = false;
 bool saidNoConnection = false;
 int64_t retryAtUs = 0;     // after a failed ticket
@@ -23,6 +30,8 @@ std::string noticeText;
 bool noticeWasOpen = false;
 
 constexpr int64_t kRetryUs = 60'000'000;
+// How long closing waits for the board's answer to a game sent.
+constexpr int64_t kCloseWaitMs = 5000;
 
 // A sentence cut to what the box holds, at a letter's boundary.
 std::string Fitted(const std::string& text) {
@@ -53,7 +62,10 @@ void Send(const ChallengeGame& game) {
         Told("명예의 전당: the recording could not be written");
         return;
     }
-    BoardLinkSubmit(name, game.ticket, ReadAll(game.recordPath));
+    sending = true;
+    sentRecording = ReadAll(game.recordPath);
+    sentTicket = game.ticket;
+    BoardLinkSubmit(name, sentTicket, sentRecording);
     Told("명예의 전당에 보내는 중...");
 }
 
@@ -61,7 +73,7 @@ void Answered(const BoardLinkAnswer& a) {
     if (a.kind == BoardLinkAnswer::Ticket) {
         ticketAsked = false;
         if (a.ticket.ok) {
-            ChallengeOfferTicket(a.ticket.seed, a.ticket.ticket);
+            ChallengeOfferTicket(a.ticket.seed, a.ticket.ticket, a.ticket.startBy);
             if (saidNoConnection) std::fprintf(stderr, "tolvenar: the board %s answers again\n", board.c_str());
             saidNoConnection = false;
             return;
@@ -74,6 +86,7 @@ void Answered(const BoardLinkAnswer& a) {
         saidNoConnection = true;
         return;
     }
+    sending = false;
     const BoardSubmission& s = a.submission;
     std::string line = SubmissionLine(s);
     if (s.outcome != SubmitOutcome::Accepted) {
@@ -89,16 +102,35 @@ void Answered(const BoardLinkAnswer& a) {
     case SubmitOutcome::NoConnection: Told("명예의 전당에 보내지 못했습니다 (no connection)"); break;
     }
 }
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// The game whose answer did not come before closing, kept under a name of
+// its own for `tolvenar --submit`; the path, or empty.
+std::string KeepUnsent() {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    const std::string path = dataFolder + "/unsent-" + stamp + ".replay";
+    if (!WriteFile(path, sentRecording) || !WriteFile(ChallengeTicketPath(path), sentTicket + "\n")) return "";
+    return path;
+}
+
 }  // namespace
 
-bool BoardPlayStart(const std::string& url, const std::string& playerName, const std::string& dataFolder,
+bool BoardPlayStart(const std::string& url, const std::string& playerName, const std::string& folder,
                     const GameConfig& game, const BoardPlayHooks& h, std::string* error) {
     if (!BoardUrlValid(url, error)) return false;
     if (playerName.empty()) {
         *error = "playing for a board needs your name there: --name NAME, or Name= in [Player] of settings.ini";
         return false;
     }
-    if (dataFolder.empty()) {
+    if (folder.empty()) {
         *error = "no data folder to keep the challenge's recording in";
         return false;
     }
@@ -106,6 +138,7 @@ bool BoardPlayStart(const std::string& url, const std::string& playerName, const
     board = url;
     name = playerName;
     hooks = h;
+    dataFolder = folder;
     recordPath = dataFolder + "/challenge.replay";
     ChallengeModeStart(game, recordPath.c_str(), "tolvenar");
     BoardLinkStart(board, hooks.wake);
@@ -119,6 +152,8 @@ bool BoardPlayPoll() {
     if (ChallengeTakeFinished(&game)) Send(game);
     BoardLinkAnswer a;
     while (BoardLinkTake(&a)) Answered(a);
+    // A game left open for a day: a fresh ticket before the next Enter.
+    ChallengeDropStaleTicket();
     if (ChallengeWantsTicket() && !ticketAsked && hooks.nowUs() >= retryAtUs) {
         ticketAsked = true;
         BoardLinkAskTicket();
@@ -140,8 +175,15 @@ const char* BoardNoticeText(const char* gameText) {
 void BoardPlayStop() {
     if (!on) return;
     ChallengeModeStop();
-    if (BoardLinkBusy()) std::fprintf(stderr, "tolvenar: waiting for the board's answer before closing\n");
-    BoardLinkStop();
+    if (sending) std::fprintf(stderr, "tolvenar: waiting for the board's answer before closing\n");
+    if (!BoardLinkStop(kCloseWaitMs) && sending) {
+        const std::string kept = KeepUnsent();
+        const std::string path = kept.empty() ? recordPath : kept;
+        std::fprintf(stderr,
+                     "tolvenar: the board did not answer within %d s; the game is kept in %s, to send later with "
+                     "tolvenar --submit %s --board %s --name NAME\n",
+                     static_cast<int>(kCloseWaitMs / 1000), path.c_str(), path.c_str(), board.c_str());
+    }
     BoardLinkAnswer a;
     while (BoardLinkTake(&a)) {
         if (a.kind == BoardLinkAnswer::Submission) Answered(a);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The board's HTTP on Windows: the system's WinHTTP.
+// The board's HTTP on Windows: the system's WinHTTP, https included,
+// checked against the system's certificate store.
 #include <windows.h>
 #include <winhttp.h>
 
@@ -68,7 +69,21 @@ HttpAnswer HttpRequest(const std::string& url, const std::string& body) {
                             post ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA,
                             static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), 0) ||
         !WinHttpReceiveResponse(request.h, nullptr)) {
-        answer.error = "no connection to " + url + ": " + Why("sending the request");
+        const DWORD error = GetLastError();
+        // https: the system's certificate store said no (or the name is not the host's).
+        if (error == ERROR_WINHTTP_SECURE_FAILURE || error == ERROR_WINHTTP_SECURE_INVALID_CA ||
+            error == ERROR_WINHTTP_SECURE_CERT_CN_INVALID || error == ERROR_WINHTTP_SECURE_CERT_DATE_INVALID ||
+            error == ERROR_WINHTTP_SECURE_INVALID_CERT || error == ERROR_WINHTTP_SECURE_CERT_REVOKED) {
+            answer.error = "refused " + url + ": its certificate is not one this system trusts (WinHTTP error " +
+                           std::to_string(error) + ")";
+        } else if (error == ERROR_WINHTTP_SECURE_CHANNEL_ERROR) {
+            // Also what Wine answers for a certificate it refuses.
+            answer.error = "refused " + url + ": no secure connection (is its certificate one this system trusts?) "
+                           "(WinHTTP error " + std::to_string(error) + ")";
+        } else {
+            SetLastError(error);
+            answer.error = "no connection to " + url + ": " + Why("sending the request");
+        }
         return answer;
     }
     DWORD status = 0;

@@ -2,6 +2,7 @@
 #include "challenge.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "drive.h"
 #include "replay.h"
@@ -16,6 +17,7 @@ std::string programName;
 bool haveTicket = false;
 uint32_t ticketSeed = 0;
 std::string ticketText;
+int64_t ticketStartBy = 0;
 
 bool playing = false;
 bool ending = false;  // the notice opened in this step
@@ -88,6 +90,12 @@ bool StartChallenge(int64_t nowUs) {
     return true;
 }
 
+// The wall clock, not the program's: a computer that slept through the
+// night has still used up the ticket's hours.
+bool TicketStale() {
+    return ticketStartBy != 0 && static_cast<int64_t>(std::time(nullptr)) >= ticketStartBy;
+}
+
 }  // namespace
 
 void ChallengeModeStart(const GameConfig& config, const char* recordPath, const char* program) {
@@ -114,14 +122,21 @@ bool ChallengeModeOn() {
     return on;
 }
 
-void ChallengeOfferTicket(uint32_t seed, const std::string& ticket) {
+void ChallengeOfferTicket(uint32_t seed, const std::string& ticket, int64_t startBy) {
     haveTicket = true;
     ticketSeed = seed;
     ticketText = ticket;
+    ticketStartBy = startBy;
 }
 
 bool ChallengeTicketWaiting() {
-    return on && haveTicket;
+    return on && haveTicket && !TicketStale();
+}
+
+bool ChallengeDropStaleTicket() {
+    if (!on || !haveTicket || !TicketStale()) return false;
+    haveTicket = false;
+    return true;
 }
 
 bool ChallengeWantsTicket() {
@@ -130,8 +145,9 @@ bool ChallengeWantsTicket() {
 
 bool ChallengeKey(int64_t nowUs, const KeyEvent& event) {
     if (on && haveTicket && KeyStartsGame(event)) {
-        haveTicket = false;  // used, whether or not it could be recorded
-        StartChallenge(nowUs);
+        // Used, whether or not it could be recorded; too late, an ordinary game.
+        haveTicket = false;
+        if (!TicketStale()) StartChallenge(nowUs);
     }
     return GameKey(nowUs, event);
 }

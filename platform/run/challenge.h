@@ -30,10 +30,18 @@ void ChallengeModeStart(const GameConfig& config, const char* recordPath, const 
 void ChallengeModeStop();
 bool ChallengeModeOn();
 
-// A ticket for the next game; replaces one that waits. The backend fetches
-// the next when ChallengeWantsTicket() says so.
-void ChallengeOfferTicket(uint32_t seed, const std::string& ticket);
+// A ticket for the next game; replaces one that waits. `startBy` is the
+// last moment a game may start on it (Unix seconds, the system's clock; 0:
+// no end): a board's ticket expires, and a game started late would be
+// refused after it was played. The backend fetches the next when
+// ChallengeWantsTicket() says so.
+void ChallengeOfferTicket(uint32_t seed, const std::string& ticket, int64_t startBy = 0);
+// A ticket waits that a game may still start on.
 bool ChallengeTicketWaiting();
+// Drops a waiting ticket whose time to start a game has passed; true when it
+// did (the backend then fetches a fresh one). An Enter never starts a
+// challenge on such a ticket either way.
+bool ChallengeDropStaleTicket();
 // Challenges are on and no ticket waits (one is fetched while a challenge is
 // played, for the game after it).
 bool ChallengeWantsTicket();

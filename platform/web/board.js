@@ -19,15 +19,23 @@
   function askTicket() {
     if (!board.on || board.asking) return;
     board.asking = true;
+    // Taken before asking, so that the ticket is younger than this says.
+    const fetched = Math.floor(Date.now() / 1000);
     fetch('/api/challenge').then(function (r) {
       if (!r.ok) throw new Error('the board gave no ticket (' + r.status + ')');
       return r.json();
     }).then(function (t) {
       board.asking = false;
       whenRunning(function (m) {
+        // Challenges on first: the page's two waits for the game may end in
+        // either order, and turning them on drops a ticket offered before.
+        m._tolvenar_challenge_on();
         const bytes = new TextEncoder().encode(t.ticket);
         m.HEAPU8.set(bytes, m._tolvenar_ticket_buffer(bytes.length));
-        m._tolvenar_offer_ticket(t.seed | 0);
+        // A game starts on it only while an hour (a quarter of a short
+        // ticket's life) is left, as in the desktop programs.
+        const life = Number.isInteger(t.expiresIn) && t.expiresIn >= 0 ? t.expiresIn : 24 * 60 * 60;
+        m._tolvenar_offer_ticket(t.seed | 0, fetched + life - Math.min(60 * 60, Math.floor(life / 4)));
         board.tickets++;
       });
     }, function (e) {

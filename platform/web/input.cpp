@@ -65,6 +65,7 @@ void Key(int code, bool down, bool repeat, bool alt) {
     if (ViewerKey(code, down, repeat)) return;
     if (code == KEY_F || code == KEY_TAB) return;  // the viewer's alone
     if (code == KEY_ENTER && down && !repeat && !alt) NewGameIfOver();
+    if (ChallengeDropStaleTicket()) PageWantTicket();
     const bool waiting = ChallengeTicketWaiting();
     Took(ChallengeKey(NowUs(), KeyEvent{code, down, repeat, alt}));
     if (waiting && ChallengeWantsTicket()) PageWantTicket();

@@ -136,6 +136,8 @@ void AnimationFrame() {
         if (GameViewNow().period != before) Show();
         return;
     }
+    // A page left open for a day: a fresh ticket before the next Enter.
+    if (ChallengeDropStaleTicket()) PageWantTicket();
     const GameView& v = GameViewNow();
     const int64_t periods = v.period;
     const int64_t merged = v.mergedPeriods;
@@ -379,14 +381,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_challenge_on() {
 }
 
 // A ticket the page fetched, for the next game: its text put in the buffer
-// by the page, the seed as its 32 bits.
+// by the page, the seed as its 32 bits, the last moment to start a game on
+// it in Unix seconds (challenge.h).
 std::vector<uint8_t> ticketBytes;
 extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* tolvenar_ticket_buffer(int size) {
     ticketBytes.assign(static_cast<size_t>(size < 0 ? 0 : size), 0);
     return ticketBytes.data();
 }
-extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_offer_ticket(int seed) {
-    ChallengeOfferTicket(static_cast<uint32_t>(seed), std::string(ticketBytes.begin(), ticketBytes.end()));
+extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_offer_ticket(int seed, double startBy) {
+    ChallengeOfferTicket(static_cast<uint32_t>(seed), std::string(ticketBytes.begin(), ticketBytes.end()),
+                         static_cast<int64_t>(startBy));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tolvenar_watch_control(int control) {

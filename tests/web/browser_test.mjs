@@ -843,21 +843,28 @@ test('a gamepad plays as on the desktop: Start, the stick, and a held south butt
 // sent under a name the page keeps, found in the hall of fame, and its
 // recording watched from the page's "watch" link.
 const boardProgram = path.join(nativeBuild, 'board/tolvenar-board');
+// A board serving the page, on a database of its own; its address.
+function startBoard(name, args) {
+  const board = spawn(boardProgram, ['--listen', '127.0.0.1:0', '--database', `sqlite:${path.join(work, `${name}.sqlite3`)}`,
+    '--site', path.join(webBuild, 'site'), ...args], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const url = new Promise((resolve, reject) => {
+    let text = '';
+    board.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+      if (m) resolve(m[1]);
+    });
+    setTimeout(() => reject(new Error('the board did not start')), 20000);
+  });
+  return { board, url };
+}
 test('served by a board: a challenge game is sent, shown in the hall of fame and watched', {
   skip: !fs.existsSync(boardProgram) && 'tolvenar-board is not built', timeout: 300000,
 }, async () => {
-  const board = spawn(boardProgram, ['--listen', '127.0.0.1:0', '--database', `sqlite:${path.join(work, 'board.sqlite3')}`,
-    '--site', path.join(webBuild, 'site')], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const started = startBoard('board', []);
+  const board = started.board;
   try {
-    const url = await new Promise((resolve, reject) => {
-      let text = '';
-      board.stdout.on('data', (chunk) => {
-        text += chunk;
-        const m = /serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
-        if (m) resolve(m[1]);
-      });
-      setTimeout(() => reject(new Error('the board did not start')), 20000);
-    });
+    const url = await started.url;
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: 1000, height: 480 });
@@ -893,6 +900,25 @@ test('served by a board: a challenge game is sent, shown in the hall of fame and
     assert.equal(await page.evaluate(() => window.tolvenarPage.watch.matched), true);
     assert.ok(await value(page, 'period') > 6000, 'the whole game was watched');
     assert.deepEqual(errors, []);
+    await context.close();
+  } finally {
+    board.kill();
+  }
+});
+
+// Tickets that last 8 s: a game may start on one for 6 s, so the page asks
+// for a fresh one before then, with no key pressed (as a page left open for
+// a day does before the next Enter).
+test('served by a board: a ticket about to expire is replaced before a game takes it', {
+  skip: !fs.existsSync(boardProgram) && 'tolvenar-board is not built', timeout: 60000,
+}, async () => {
+  const { board, url } = startBoard('short', ['--ticket-seconds', '8', '--tickets-per-hour', '100000']);
+  try {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`${await url}play/`);
+    await page.waitForFunction(() => window.tolvenarBoard && window.tolvenarBoard.tickets > 0, { timeout: 20000 });
+    await page.waitForFunction(() => window.tolvenarBoard.tickets > 1, { timeout: 20000 });
     await context.close();
   } finally {
     board.kill();

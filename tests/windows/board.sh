@@ -8,7 +8,13 @@
 # %APPDATA%\Tolvenar, and alt+F4 ends it with nothing sent. The game over
 # and its submission are the shared code the desktop's test plays through.
 #
-# usage: board.sh TOLVENAR_EXE LINUX_HEADLESS TOLVENAR_BOARD WORK_DIR
+# And --submit over https, to the board behind a TLS front
+# (lib/board_front.py) with a certificate made here: refused with its
+# sentence until TRUST_CERT_EXE puts it among the prefix's trusted roots,
+# then taken. (Wine's WinHTTP matches a certificate's DNS names, not its IP
+# addresses: the front is reached as localhost.)
+#
+# usage: board.sh TOLVENAR_EXE LINUX_HEADLESS TOLVENAR_BOARD WORK_DIR [TRUST_CERT_EXE]
 # (WINEPREFIX and DISPLAY set up by run.sh)
 set -euo pipefail
 # shellcheck source=../lib/e2e.sh
@@ -46,7 +52,34 @@ rc=0; submit "$url" || rc=$?
 rc=0; submit http://127.0.0.1:1/ || rc=$?
 [ "$rc" = 3 ] || fail "--submit with no board there exits with $rc, not 3"
 
+step "--submit over https"
+if [ -n "${5:-}" ]; then
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost \
+    -keyout "$work/tls.key" -out "$work/tls.crt" 2>/dev/null || fail "openssl could not make a certificate"
+  : >"$work/front.log"
+  python3 "$(dirname "$0")/../lib/board_front.py" "$url" "$work/front.log" --tls "$work/tls.crt" "$work/tls.key" \
+    >"$work/front.out" 2>"$work/front.err" &
+  e2e_server $!
+  wait_for 20 grep -qs 'front: serving' "$work/front.out" || fail "the TLS front did not start: $(cat "$work/front.err")"
+  tls_url="https://localhost:$(sed -n 's|.*:\([0-9]*\)/$|\1|p' "$work/front.out")/"
+  curl -sf "${url}api/challenge" >"$work/ticket.json" || fail "no ticket from the board"
+  printf 'press enter\nrelease enter\ntick 20000\n' | "$headless" --seed "$(json_field seed <"$work/ticket.json")" --record "$game" --challenge ||
+    fail "the driver recorded no challenge"
+  json_field ticket <"$work/ticket.json" >"$game.ticket"
+  rc=0; submit "$tls_url" || rc=$?
+  [ "$rc" = 3 ] && grep -q "refused https://localhost:[0-9]*/api/games: .*trust" "$err_file" ||
+    fail "an untrusted certificate: exit $rc, $(cat "$err_file")"
+  refusal=$(cat "$err_file")
+  ! grep -q POST "$work/front.log" || fail "a game went to a board whose certificate was refused"
+  wine "$5" "$(win_path "$work/tls.crt")" || fail "the certificate could not be trusted"
+  rc=0; submit "$tls_url" || rc=$?
+  [ "$rc" = 0 ] || fail "--submit over https exits with $rc: $(cat "$err_file")"
+  grep -q '^POST /api/games 201' "$work/front.log" || fail "the game did not pass through the TLS front"
+  echo "before the certificate was trusted: $refusal"
+fi
+
 step "--board: a challenge started after the cannon moved"
+entries=$(curl -sf "${url}api/top" | grep -o '"name"' | wc -l)
 appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null)
 kept="$appdata/Tolvenar/challenge.replay"
 rm -f "$kept" "$kept.ticket"
@@ -72,5 +105,5 @@ ticket_seed=$(cut -d. -f3 "$kept.ticket")
 sed -n 3p "$kept" | grep -qx "seed $ticket_seed" || fail "the challenge is not on the ticket's seed ($ticket_seed): $(sed -n 3p "$kept")"
 sed -n 5p "$kept" | grep -qx '0 down enter' || fail "the challenge does not start with its Enter: $(sed -n 5p "$kept")"
 recording_end "$kept"
-[ "$(curl -sf "${url}api/top" | grep -o '"name"' | wc -l)" = 1 ] || fail "a game without its game over was sent"
+[ "$(curl -sf "${url}api/top" | grep -o '"name"' | wc -l)" = "$entries" ] || fail "a game without its game over was sent"
 echo "challenge on seed $ticket_seed recorded to period $end_period"

@@ -24,7 +24,7 @@ start=$(date +%s)
 build="$root/build-win"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$jobs" --target tolvenar tolvenar-headless package-zip
+cmake --build "$build" -j"$jobs" --target tolvenar tolvenar-headless package-zip windows_trust_cert
 exe="$build/platform/windows/tolvenar.exe"
 headless_exe="$build/platform/headless/tolvenar-headless.exe"
 
@@ -88,7 +88,8 @@ check "high-score file" bash "$here/store.sh" "$headless_exe" "$work/store"
 check "a best score kept through kill -9" bash "$here/score_kept.sh" "$exe" "$headless_exe" "$work/score_kept"
 check "tolvenar.exe under Xvfb" bash "$here/e2e.sh" "$exe" "$headless_exe" "$linux_headless" "$work/e2e"
 if [ -n "${2:-}" ]; then
-  check "playing for a board" bash "$here/board.sh" "$exe" "$linux_headless" "$(realpath "$2")" "$work/board"
+  check "playing for a board" bash "$here/board.sh" "$exe" "$linux_headless" "$(realpath "$2")" "$work/board" \
+    "$build/platform/windows/windows_trust_cert.exe"
 fi
 
 echo "Windows tests: $passed of $((passed + failed)) groups passed in $(($(date +%s) - start)) s"
