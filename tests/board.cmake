@@ -26,7 +26,9 @@ gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME board.e2e_sqlite
   COMMAND Python3::Interpreter "${board_tests}/e2e_sqlite.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
-set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;e2e;slow" TIMEOUT 300)
+# (It may first wait up to 150 s for the clock's next hour, so that the
+# allowance it checks is counted in one.)
+set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;e2e;slow" TIMEOUT 450)
 # Starts its own PostgreSQL cluster in a temporary folder (as the postgres
 # user when run as root); about a minute on a busy 2-core machine.
 add_test(NAME board.e2e_postgres

@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.error
 import urllib.request
 
@@ -79,6 +80,20 @@ class Board:
 
     def submit(self, name, ticket, replay, **kw):
         return self.json("POST", "/api/games", {"name": name, "ticket": ticket, "replay": replay}, **kw)
+
+
+HOUR, DAY = 3600, 86400
+
+
+def within_one(period, seconds):
+    """Waits for the clock's next hour (or UTC day) unless `seconds` are left
+    of this one. The board counts an address's allowance in clock hours and
+    gives the daily board the UTC date's seed: checks that straddle the turn
+    would find the count started over, or another day's board."""
+    left = period - time.time() % period
+    if left < seconds:
+        print(f"waiting {left:.0f} s for the clock's next {'hour' if period == HOUR else 'day'}", file=sys.stderr)
+        time.sleep(left + 1)
 
 
 def record(headless, seed, script=IDLE_GAME):

@@ -16,7 +16,7 @@ import threading
 import time
 import urllib.error
 
-from boardtest import Board, PgCluster, check, record
+from boardtest import DAY, HOUR, Board, PgCluster, check, record, within_one
 
 board_program, headless = sys.argv[1], sys.argv[2]
 T0 = time.monotonic()
@@ -43,6 +43,7 @@ def run(pg, log, boards):
 
     # Allowances are counted in the database: three tickets an hour from one
     # address, whichever instance is asked.
+    within_one(HOUR, 60)
     c, d = start("--tickets-per-hour", "3"), start("--tickets-per-hour", "3")
     c.ticket(), d.ticket(), c.ticket()
     check(d.request("GET", "/api/challenge")[0] == 429 and c.request("GET", "/api/challenge")[0] == 429,
@@ -58,7 +59,9 @@ def run(pg, log, boards):
 
     print(f"{time.monotonic() - T0:.1f} s: set up", file=sys.stderr)
     # A few hundred games, each on a ticket of one instance: daily tickets,
-    # whose seed is the day's, so that one recording serves them all.
+    # whose seed is the day's, so that one recording serves them all, all
+    # on the daily board read at the end.
+    within_one(DAY, 240)
     tickets = [(a if i % 2 else b).ticket(daily=True) for i in range(GAMES)]
     check(len({t["seed"] for t in tickets}) == 1, "the instances disagree on the day's seed")
     games = [record(headless, tickets[0]["seed"])] * GAMES
