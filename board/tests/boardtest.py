@@ -133,13 +133,26 @@ class PgCluster:
             os.chmod(folder, 0o755)
             subprocess.run(["chown", "-R", "postgres:", folder], check=True)
         self.run("initdb", "-D", self.data, "-A", "trust", "-U", "tolvenar", "--no-sync")
-        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(folder, "postgres.log"), "-w", "-o",
-                 f"-k {folder}/socket -p {self.port} -c listen_addresses=127.0.0.1 -c max_connections=200", "start")
+        # The port was free when asked for, but a test beside this one may
+        # take it before the server binds it: then another is tried.
+        log = os.path.join(folder, "postgres.log")
+        for attempt in range(5):
+            if attempt:
+                self.port = free_port()
+            started = self.run("pg_ctl", "-D", self.data, "-l", log, "-w", "-o",
+                               f"-k {folder}/socket -p {self.port} -c listen_addresses=127.0.0.1 "
+                               "-c max_connections=200", "start", check=False)
+            if started or "could not bind" not in open(log, errors="replace").read():
+                break
+        if not started:
+            fail(f"PostgreSQL did not start on port {self.port}: see {log}")
         self.url = f"postgresql://tolvenar@127.0.0.1:{self.port}/postgres"
 
-    def run(self, tool, *args):
-        subprocess.run(self.as_user + [os.path.join(self.bin, tool), *args], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def run(self, tool, *args, check=True):
+        """True if the tool succeeded (with check, a failure raises)."""
+        done = subprocess.run(self.as_user + [os.path.join(self.bin, tool), *args], check=check,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return done.returncode == 0
 
     def query(self, sql):
         """Rows of a query, as lists of text."""
