@@ -30,10 +30,12 @@ add_test(NAME board.e2e_sqlite
 # allowance it checks is counted in one.)
 set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;e2e;slow" TIMEOUT 450)
 # Starts its own PostgreSQL cluster in a temporary folder (as the postgres
-# user when run as root); about a minute on a busy 2-core machine.
+# user when run as root); about a minute on a busy 2-core machine, three and
+# more beside the other slow tests (and up to four more minutes when it waits
+# for the UTC day's turn).
 add_test(NAME board.e2e_postgres
   COMMAND Python3::Interpreter "${board_tests}/e2e_postgres.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
-set_tests_properties(board.e2e_postgres PROPERTIES LABELS "board;e2e;slow;postgres" TIMEOUT 600)
+set_tests_properties(board.e2e_postgres PROPERTIES LABELS "board;e2e;slow;postgres" TIMEOUT 900)
 
 # Benchmarks (board/bench/): the verification's speed, and the HTTP load
 # client that board/bench/load.py drives against real servers.

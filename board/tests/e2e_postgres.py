@@ -21,6 +21,7 @@ from boardtest import DAY, HOUR, Board, PgCluster, check, record, within_one
 board_program, headless = sys.argv[1], sys.argv[2]
 T0 = time.monotonic()
 GAMES = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+SUBMIT_SECONDS = 300
 
 
 def main(tmp):
@@ -73,9 +74,15 @@ def run(pg, log, boards):
     lock = threading.Lock()
     killed = threading.Event()
 
+    # A full queue turns a game away (503) until a verifier is free. Once one
+    # instance is killed, a single verifier takes the rest in turn: on a
+    # busy machine the last game may wait minutes, so the tries are bounded
+    # by time, not by count.
+    deadline = time.monotonic() + SUBMIT_SECONDS
+
     def submit(i):
         target = a if i % 2 == 0 else b
-        for _ in range(200):
+        while time.monotonic() < deadline:
             if killed.is_set() and target is a:
                 target = b
             try:
@@ -95,7 +102,7 @@ def run(pg, log, boards):
                     a.kill()  # SIGKILL, in the middle of whatever it does
                     killed.set()
             return
-        raise AssertionError(f"game {i} never got an answer")
+        raise AssertionError(f"game {i} got no answer in {SUBMIT_SECONDS} s")
 
     with concurrent.futures.ThreadPoolExecutor(24) as pool:
         list(pool.map(submit, range(GAMES)))
