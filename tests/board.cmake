@@ -26,9 +26,10 @@ gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME board.e2e_sqlite
   COMMAND Python3::Interpreter "${board_tests}/e2e_sqlite.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
-# (It may first wait up to 150 s for the clock's next hour, so that the
-# allowance it checks is counted in one.)
-set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;e2e;slow" TIMEOUT 450)
+# (Up to about three minutes beside the other slow tests, and it may first
+# wait up to four for the clock's next hour, so that the allowance it checks
+# is counted in one.)
+set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;e2e;slow" TIMEOUT 600)
 # Starts its own PostgreSQL cluster in a temporary folder (as the postgres
 # user when run as root); about a minute on a busy 2-core machine, three and
 # more beside the other slow tests (and up to four more minutes when it waits

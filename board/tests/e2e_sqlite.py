@@ -21,7 +21,7 @@ board_program, headless = sys.argv[1], sys.argv[2]
 SUBMISSIONS_PER_HOUR = 30
 # The run from the first submission to the last check of the allowance, with
 # room for a loaded machine and the sanitizers.
-HOUR_NEEDED = 150
+HOUR_NEEDED = 240
 
 
 def main(tmp):
