@@ -52,5 +52,7 @@ if(TARGET tolvenar AND TARGET tolvenar_board_link)
   add_test(NAME board.desktop
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_board.sh"
       $<TARGET_FILE:tolvenar> $<TARGET_FILE:tolvenar-headless> $<TARGET_FILE:tolvenar-board>)
-  set_tests_properties(board.desktop PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 300)
+  # About two minutes of real play, whatever the load; the rest of the run
+  # is what slows down (194 to 252 s seen on a busy 2-core machine).
+  set_tests_properties(board.desktop PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 420)
 endif()
