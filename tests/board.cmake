@@ -26,12 +26,17 @@ gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME board.e2e_sqlite
   COMMAND Python3::Interpreter "${board_tests}/e2e_sqlite.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
-set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;e2e;slow" TIMEOUT 300)
+# (Up to about three minutes beside the other slow tests, and it may first
+# wait up to four for the clock's next hour, so that the allowance it checks
+# is counted in one.)
+set_tests_properties(board.e2e_sqlite PROPERTIES LABELS "board;e2e;slow" TIMEOUT 600)
 # Starts its own PostgreSQL cluster in a temporary folder (as the postgres
-# user when run as root); about a minute on a busy 2-core machine.
+# user when run as root); about a minute on a busy 2-core machine, three and
+# more beside the other slow tests (and up to four more minutes when it waits
+# for the UTC day's turn).
 add_test(NAME board.e2e_postgres
   COMMAND Python3::Interpreter "${board_tests}/e2e_postgres.py" $<TARGET_FILE:tolvenar-board> $<TARGET_FILE:tolvenar-headless>)
-set_tests_properties(board.e2e_postgres PROPERTIES LABELS "board;e2e;slow;postgres" TIMEOUT 600)
+set_tests_properties(board.e2e_postgres PROPERTIES LABELS "board;e2e;slow;postgres" TIMEOUT 900)
 
 # Benchmarks (board/bench/): the verification's speed, and the HTTP load
 # client that board/bench/load.py drives against real servers.
@@ -47,12 +52,14 @@ if(TARGET tolvenar AND TARGET tolvenar_board_link)
   add_test(NAME board.desktop
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_board.sh"
       $<TARGET_FILE:tolvenar> $<TARGET_FILE:tolvenar-headless> $<TARGET_FILE:tolvenar-board>)
-  set_tests_properties(board.desktop PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 300)
+  # About two minutes of real play, whatever the load; the rest of the run
+  # is what slows down (194 to 252 s seen on a busy 2-core machine).
+  set_tests_properties(board.desktop PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 420)
   # https, a ticket about to expire, and closing while the board holds the
   # game (one more game to its game over).
   add_test(NAME board.desktop_link
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/desktop_board_link.sh"
       $<TARGET_FILE:tolvenar> $<TARGET_FILE:tolvenar-headless> $<TARGET_FILE:tolvenar-board>
       $<TARGET_FILE:desktop_close_window>)
-  set_tests_properties(board.desktop_link PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 360)
+  set_tests_properties(board.desktop_link PROPERTIES LABELS "board;desktop;e2e;slow" TIMEOUT 480)
 endif()

@@ -46,6 +46,9 @@ if(TARGET tolvenar)
   endforeach()
   # Plays until two vehicles are hit.
   set_tests_properties(desktop_e2e.score_kept PROPERTIES LABELS "desktop;e2e;slow")
+  # Six starts of the program, each waited on for its picture: 143 and 153 s
+  # seen beside the slow tests on a busy 2-core machine.
+  set_tests_properties(desktop_e2e.language PROPERTIES TIMEOUT 300)
 
   # Many games side by side on one screen.
   add_test(NAME desktop_exits

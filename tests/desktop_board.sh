@@ -72,13 +72,17 @@ step "a challenge game to its game over, sent"
 : >"$err_file"
 mkdir -p "$XDG_CONFIG_HOME/tolvenar"
 printf '[Player]\nName=Desk Top\n' >"$settings_file"
+asked=$(board_tickets "$work/board.sqlite3")
 launch --board "$url"
+# The game asks for its ticket as it starts, and an Enter before the ticket
+# is in plays a game not for the board: the request is waited for, and the
+# second the cannon moves gives its answer the time to come back.
+wait_for 20 board_tickets_above "$work/board.sqlite3" "$asked" || fail "the game asked the board for no ticket"
 focus
 xdotool keydown Left
 sleep 1
 xdotool keyup Left
 wait_for 20 curl -sf -o /dev/null "${url}api/top" || fail "the board stopped answering"
-sleep 2  # the ticket is asked for at the start
 xdotool key Return
 kept=$XDG_DATA_HOME/tolvenar/challenge.replay
 wait_for 10 test -s "$kept" || fail "the challenge is not recorded"

@@ -90,13 +90,14 @@ launch '^Tolvenar: replay$' --replay "$work/game.replay"
 xdotool key Tab
 xdotool key Return Left Up Escape  # the player's keys do nothing
 timeout 30 xdotool search --sync --name '^Tolvenar: replay ended$' >/dev/null || fail "the replay did not end"
-shoot "$work/watched.png"
 {
   "$headless" --replay-script "$work/game.replay"
   echo "frame $work/reference.png"
 } | "$headless" >/dev/null || fail "the driver could not draw the last frame"
-differ=$(differing "$work/watched.png" "$work/reference.png")
-[ "$differ" = 0 ] || fail "the last frame watched differs from the driver's in $differ pixels"
+# The title changes in the step that reaches the end, just before that
+# step's frame is presented: the picture is waited for, not shot at once.
+wait_match 10 "$work/watched.png" "$work/reference.png" ||
+  fail "the last frame watched differs from the driver's in $(differing "$work/watched.png" "$work/reference.png") pixels"
 finish TERM
 [ "$exit_code" = 0 ] || fail "a replay that matched ended with $exit_code"
 [ "$(cat "$score_file")" = "$(printf '[HighScore]\nScore=5')" ] || fail "watching a replay changed the score file"

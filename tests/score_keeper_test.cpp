@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -97,8 +98,16 @@ int ExitCodeOf(void (*body)()) {
 }
 
 void SaveNothing(int) {}
+std::atomic<bool> saveBegun{false};
 void SaveForever(int) {
+    saveBegun = true;
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+// A stop that comes before the thread has taken the value up leaves without
+// it: a save "never returns" only once it has begun, however long the
+// thread takes to be scheduled on a busy machine.
+void WaitForTheSave() {
+    while (!saveBegun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 void SaveThenExit(int) {
     std::exit(9);
@@ -125,14 +134,14 @@ TEST(ScoreKeeper, NoWayOutWaitsOnTheThread) {
         {"a save that never returns", [] {
              ScoreKeeperStart(0, SaveForever);
              ScoreKeeperAfterStep(100, 0);
-             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             WaitForTheSave();
              const bool joined = ScoreKeeperStop(100);
              std::exit(joined ? 8 : 7);
          }, 7},
         {"exit() during a save that never returns", [] {
              ScoreKeeperStart(0, SaveForever);
              ScoreKeeperAfterStep(100, 0);
-             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             WaitForTheSave();
              std::exit(7);
          }, 7},
     };

@@ -177,7 +177,13 @@ TEST(ScoreStore, GamesSavingAtOnceKeepTheLargest) {
     for (int p = 0; p < 4; p++) {
         const pid_t pid = fork();
         if (pid == 0) {
-            for (int i = 0; i < 50; i++) WriteScoreFile(d.path, 1000 * p + i);
+            // A save that waited its two seconds for the lock is skipped and
+            // said to be (a stalled disk on a busy machine holds the lock that
+            // long); the game tries again with its next one, as here.
+            for (int i = 0; i < 50; i++) {
+                while (WriteScoreFile(d.path, 1000 * p + i).busy) {
+                }
+            }
             _exit(0);
         }
         children.push_back(pid);

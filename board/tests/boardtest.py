@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.error
 import urllib.request
 
@@ -81,6 +82,20 @@ class Board:
         return self.json("POST", "/api/games", {"name": name, "ticket": ticket, "replay": replay}, **kw)
 
 
+HOUR, DAY = 3600, 86400
+
+
+def within_one(period, seconds):
+    """Waits for the clock's next hour (or UTC day) unless `seconds` are left
+    of this one. The board counts an address's allowance in clock hours and
+    gives the daily board the UTC date's seed: checks that straddle the turn
+    would find the count started over, or another day's board."""
+    left = period - time.time() % period
+    if left < seconds:
+        print(f"waiting {left:.0f} s for the clock's next {'hour' if period == HOUR else 'day'}", file=sys.stderr)
+        time.sleep(left + 1)
+
+
 def record(headless, seed, script=IDLE_GAME):
     """A challenge game: the driver from a fresh start with the ticket's seed."""
     with tempfile.TemporaryDirectory() as tmp:
@@ -118,13 +133,26 @@ class PgCluster:
             os.chmod(folder, 0o755)
             subprocess.run(["chown", "-R", "postgres:", folder], check=True)
         self.run("initdb", "-D", self.data, "-A", "trust", "-U", "tolvenar", "--no-sync")
-        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(folder, "postgres.log"), "-w", "-o",
-                 f"-k {folder}/socket -p {self.port} -c listen_addresses=127.0.0.1 -c max_connections=200", "start")
+        # The port was free when asked for, but a test beside this one may
+        # take it before the server binds it: then another is tried.
+        log = os.path.join(folder, "postgres.log")
+        for attempt in range(5):
+            if attempt:
+                self.port = free_port()
+            started = self.run("pg_ctl", "-D", self.data, "-l", log, "-w", "-o",
+                               f"-k {folder}/socket -p {self.port} -c listen_addresses=127.0.0.1 "
+                               "-c max_connections=200", "start", check=False)
+            if started or "could not bind" not in open(log, errors="replace").read():
+                break
+        if not started:
+            fail(f"PostgreSQL did not start on port {self.port}: see {log}")
         self.url = f"postgresql://tolvenar@127.0.0.1:{self.port}/postgres"
 
-    def run(self, tool, *args):
-        subprocess.run(self.as_user + [os.path.join(self.bin, tool), *args], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def run(self, tool, *args, check=True):
+        """True if the tool succeeded (with check, a failure raises)."""
+        done = subprocess.run(self.as_user + [os.path.join(self.bin, tool), *args], check=check,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return done.returncode == 0
 
     def query(self, sql):
         """Rows of a query, as lists of text."""

@@ -16,11 +16,12 @@ import threading
 import time
 import urllib.error
 
-from boardtest import Board, PgCluster, check, record
+from boardtest import DAY, HOUR, Board, PgCluster, check, record, within_one
 
 board_program, headless = sys.argv[1], sys.argv[2]
 T0 = time.monotonic()
 GAMES = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+SUBMIT_SECONDS = 300
 
 
 def main(tmp):
@@ -43,6 +44,7 @@ def run(pg, log, boards):
 
     # Allowances are counted in the database: three tickets an hour from one
     # address, whichever instance is asked.
+    within_one(HOUR, 60)
     c, d = start("--tickets-per-hour", "3"), start("--tickets-per-hour", "3")
     c.ticket(), d.ticket(), c.ticket()
     check(d.request("GET", "/api/challenge")[0] == 429 and c.request("GET", "/api/challenge")[0] == 429,
@@ -58,7 +60,9 @@ def run(pg, log, boards):
 
     print(f"{time.monotonic() - T0:.1f} s: set up", file=sys.stderr)
     # A few hundred games, each on a ticket of one instance: daily tickets,
-    # whose seed is the day's, so that one recording serves them all.
+    # whose seed is the day's, so that one recording serves them all, all
+    # on the daily board read at the end.
+    within_one(DAY, 240)
     tickets = [(a if i % 2 else b).ticket(daily=True) for i in range(GAMES)]
     check(len({t["seed"] for t in tickets}) == 1, "the instances disagree on the day's seed")
     games = [record(headless, tickets[0]["seed"])] * GAMES
@@ -70,9 +74,15 @@ def run(pg, log, boards):
     lock = threading.Lock()
     killed = threading.Event()
 
+    # A full queue turns a game away (503) until a verifier is free. Once one
+    # instance is killed, a single verifier takes the rest in turn: on a
+    # busy machine the last game may wait minutes, so the tries are bounded
+    # by time, not by count.
+    deadline = time.monotonic() + SUBMIT_SECONDS
+
     def submit(i):
         target = a if i % 2 == 0 else b
-        for _ in range(200):
+        while time.monotonic() < deadline:
             if killed.is_set() and target is a:
                 target = b
             try:
@@ -92,7 +102,7 @@ def run(pg, log, boards):
                     a.kill()  # SIGKILL, in the middle of whatever it does
                     killed.set()
             return
-        raise AssertionError(f"game {i} never got an answer")
+        raise AssertionError(f"game {i} got no answer in {SUBMIT_SECONDS} s")
 
     with concurrent.futures.ThreadPoolExecutor(24) as pool:
         list(pool.map(submit, range(GAMES)))

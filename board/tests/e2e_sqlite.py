@@ -15,10 +15,13 @@ import sys
 import tempfile
 import time
 
-from boardtest import FIRING_GAME, Board, check, record
+from boardtest import FIRING_GAME, HOUR, Board, check, record, within_one
 
 board_program, headless = sys.argv[1], sys.argv[2]
 SUBMISSIONS_PER_HOUR = 30
+# The run from the first submission to the last check of the allowance, with
+# room for a loaded machine and the sanitizers.
+HOUR_NEEDED = 240
 
 
 def main(tmp):
@@ -28,6 +31,8 @@ def main(tmp):
         f.write("<!DOCTYPE html><title>web game</title>")
     db_path = os.path.join(tmp, "board.sqlite3")
     log = os.path.join(tmp, "board.log")
+    # Every submission below counts against the allowance checked at the end.
+    within_one(HOUR, HOUR_NEEDED)
     # Time enough for the flood's hour-long recordings under the sanitizers.
     board = Board(board_program, "sqlite:" + db_path, "--site", site, "--verifiers", "1", "--queue", "1",
                   "--submissions-per-hour", str(SUBMISSIONS_PER_HOUR), "--verify-seconds", "120", log=log)

@@ -196,6 +196,23 @@ headless_picture() {
   fi || fail "$(basename "$driver") could not render $(basename "$out")"
 }
 
+# ---- a board on the loopback ----
+
+# board_tickets DATABASE: how many tickets the board on that SQLite file has
+# been asked for (it counts each request before it answers); 0 while it
+# cannot be read.
+board_tickets() {
+  python3 - "$1" <<'COUNT'
+import sqlite3, sys
+try:
+    db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True, timeout=1)
+    print(db.execute("SELECT COALESCE(SUM(hits), 0) FROM rate_hits WHERE kind = 'ticket'").fetchone()[0])
+except sqlite3.Error:
+    print(0)
+COUNT
+}
+board_tickets_above() { [ "$(board_tickets "$1")" -gt "$2" ]; }  # board_tickets_above DATABASE N
+
 # recording_has FILE EVENT...: each EVENT (e.g. "down enter") is a line of
 # the recording.
 recording_has() {

@@ -162,8 +162,15 @@ mkdir "$work/elsewhere" "$work/data"
   exec env XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk \
     SDL_DISKAUDIOFILE="$work/sound.raw" "$bin/tolvenar" 2>"$work/game.err") &
 game_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/sound.raw" ] && [ "$(stat -c %s "$work/sound.raw")" -gt 176400 ] && break
+# Waited for until heard (a loaded machine may take seconds to start the
+# game and its music), not for a fixed stretch of the track.
+sound_heard() {
+  local size
+  size=$(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0)
+  [ "$size" -gt 0 ] && ! cmp -s -n "$size" "$work/sound.raw" /dev/zero
+}
+for _ in $(seq 300); do
+  sound_heard && break
   sleep 0.1
 done
 kill -TERM "$game_pid"
@@ -173,7 +180,7 @@ game_pid=""
 cat "$work/game.err" >&2
 [ "$rc" -eq 0 ] || fail "the unpacked game exited with $rc"
 ! grep -q "no music" "$work/game.err" || fail "the unpacked game found no music"
-[ -n "$(od -An -v -tx1 "$work/sound.raw" | tr -d ' 0\n' | head -c 1)" ] || fail "the unpacked game played nothing"
+sound_heard || fail "the unpacked game played nothing in 30 s"
 
 # A game to its end with the unpacked driver: one war machine destroyed, then
 # twenty let through, the notice closed and the score kept.

@@ -84,15 +84,19 @@ appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')"
 kept="$appdata/Tolvenar/challenge.replay"
 rm -f "$kept" "$kept.ticket"
 : >"$err_file"
+asked=$(board_tickets "$work/board.sqlite3")
 (cd "$work" && exec wine "$program" --board "$url" --name Wine 2>>"$err_file") &
 game_pid=$!
 e2e_track "$game_pid"
 find_window 60 --name '^Tolvenar$' || fail "no window named Tolvenar appeared"
+# The ticket is asked for as the program starts, and an Enter before it is
+# in plays a game not for the board: the request is waited for, and the
+# second the cannon moves gives its answer the time to come back.
+wait_for 20 board_tickets_above "$work/board.sqlite3" "$asked" || fail "the program asked the board for no ticket"
 focus
 xdotool keydown Left
 sleep 1
 xdotool keyup Left
-sleep 2  # the ticket is asked for as the program starts
 xdotool key Return
 wait_for 15 test -s "$kept.ticket" || fail "no challenge began (no ticket kept beside $kept)"
 sleep 1

@@ -135,8 +135,15 @@ focus
 xdotool keydown Right
 sleep 1
 xdotool keyup Right
-sleep 0.3
+# Nothing else moves before Enter: two shots alike in a row show the cannon
+# at rest, the release handled (under load Wine may hand it over late, and
+# the picture resumed from the pause below must be this one).
 shoot "$work/moved.png"
+at_rest() {
+  cp "$work/moved.png" "$work/moved_before.png"
+  shoot "$work/moved.png" && same "$work/moved_before.png" "$work/moved.png"
+}
+wait_for 10 at_rest || fail "the cannon did not come to rest after Right was released"
 [ "$(differing "$work/start.png" "$work/moved.png" 953x220+0+0)" = "0" ] || fail "holding Right changed the picture above the cannon"
 left_part=$(differing "$work/start.png" "$work/moved.png" 80x80+400+220)
 right_part=$(differing "$work/start.png" "$work/moved.png" 400x80+500+220)
@@ -147,10 +154,8 @@ right_part=$(differing "$work/start.png" "$work/moved.png" 400x80+500+220)
 # the cannon stays put with Right held.
 step "P pauses"
 xdotool key p
-sleep 0.5
-shoot "$work/paused.png"
-band=$(differing "$work/moved.png" "$work/paused.png" 953x88+0+124)
-[ "$band" -ge 1000 ] || fail "no pause band after P ($band pixels changed)"
+wait_shot 10 "$work/paused.png" differ_by 1000 "$work/moved.png" "$work/paused.png" 953x88+0+124 ||
+  fail "no pause band after P ($(differing "$work/moved.png" "$work/paused.png" 953x88+0+124) pixels changed)"
 xdotool keydown Right
 sleep 0.5
 xdotool keyup Right

@@ -3,9 +3,9 @@
 # A best score reached in play is saved while tolvenar.exe runs, so that a
 # hard kill (no WM_DESTROY, no game over) loses none of it: the barrel down
 # and the cannon firing both ways hits the first vehicles that come; once
-# the file holds more than it did, the firing stops, and two seconds later
-# (every ball landed, the last save made) the best score on the screen must
-# be the one in %APPDATA%\Tolvenar\HighScore.ini; then kill -9.
+# the file holds more than it did, the firing stops, and the best score on
+# the screen must come to be the one in %APPDATA%\Tolvenar\HighScore.ini,
+# checked with the program frozen; then kill -9.
 #
 # usage: score_kept.sh TOLVENAR_EXE WINDOWS_HEADLESS WORK_DIR
 # (WINEPREFIX and DISPLAY, an Xvfb server without a window manager, set up
@@ -51,15 +51,26 @@ e2e_track "$fire_pid"
 wait_for 40 risen || fail "no best score reached in 40 s of play was saved while the game ran"
 kill "$fire_pid"
 wait_gone "$fire_pid"
-sleep 2
 
 # The best score line of the screen against the driver's frame for the
-# score in the file.
+# score in the file, with the program stopped between the shot and the read
+# (and left stopped once they agree, for the kill). Balls still in flight and
+# a save still to come may put them apart for a while: then the program goes
+# on a little, and again. (A reference is drawn with the program running
+# again, so that no Wine start-up can wait on a stopped process.)
 step "the screen's best score in the file"
-stored=$(stored_score)
-headless_frame "$headless_exe" "$work/ref_$stored.png" "$work/ref-data" "set highScore $stored" "tick"
-shoot "$work/scored.png"
-same "$work/scored.png" "$work/ref_$stored.png" 400x30+0+10 ||
+screen_is_stored() {
+  kill -STOP "$game_pid"
+  stored=$(stored_score)
+  shoot "$work/scored.png"
+  if [ -f "$work/ref_$stored.png" ] && same "$work/scored.png" "$work/ref_$stored.png" 400x30+0+10; then return 0; fi
+  kill -CONT "$game_pid"
+  [ -f "$work/ref_$stored.png" ] ||
+    headless_frame "$headless_exe" "$work/ref_$stored.png" "$work/ref-data" "set highScore $stored" "tick"
+  sleep 0.3
+  return 1
+}
+wait_for 30 screen_is_stored ||
   fail "the file holds $stored, not the best score on the screen (see $work/scored.png)"
 
 step "kill -9"
