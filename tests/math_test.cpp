@@ -15,18 +15,6 @@
 
 namespace {
 
-uint64_t Bits(double x) {
-    uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
-double FromBits(uint64_t u) {
-    double x;
-    std::memcpy(&x, &u, sizeof x);
-    return x;
-}
-
 constexpr double PI = 3.141592653589793;
 
 // The angle as flight and barrel once computed it.

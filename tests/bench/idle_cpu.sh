@@ -74,15 +74,7 @@ if [ -n "$before_build" ]; then
   mkdir -p "$work/before/bin"
   cp "$before_build/platform/sdl/tolvenar" "$work/before/bin/tolvenar"
 fi
-python3 - "$music_dir/BGM.mid" "$work/player/BGM.mid" <<'EOF'
-import sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-for i in range(14, len(data) - 2):
-    if data[i] & 0xF0 == 0x90 and data[i + 1] < 0x80 and 0 < data[i + 2] < 0x7F:
-        data[i + 2] += 1
-        break
-open(sys.argv[2], 'wb').write(data)
-EOF
+player_music "$music_dir/BGM.mid" "$work/player/BGM.mid"
 
 # The X servers: one for the 1x windows, one for the 2x ones, and one for
 # each full-screen program (two cannot be in full screen on one screen), each

@@ -37,17 +37,7 @@ mkdir -p "$work/run" "$work/home"
 case $music in
   ours) ;;
   none) mkdir -p "$work/bin" && cp "$program" "$work/bin/tolvenar" && program=$work/bin/tolvenar ;;
-  player)
-    python3 - "$(dirname "$program")/BGM.mid" "$work/run/BGM.mid" <<'EOF'
-import sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-for i in range(14, len(data) - 2):
-    if data[i] & 0xF0 == 0x90 and data[i + 1] < 0x80 and 0 < data[i + 2] < 0x7F:
-        data[i + 2] += 1
-        break
-open(sys.argv[2], 'wb').write(data)
-EOF
-    ;;
+  player) player_music "$(dirname "$program")/BGM.mid" "$work/run/BGM.mid" ;;
   *) echo "memory.sh: MUSIC is ours, none or player, not '$music'" >&2; exit 2 ;;
 esac
 

@@ -97,6 +97,21 @@ stats() {
 # ratio A B: A / B as "1.23×", or "–" when either is missing or B is 0.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "–"; else printf "%.2f×\n", a / b }'; }
 
+# player_music OURS OUT: a player's own BGM.mid, ours with one note's
+# velocity changed, so that it is not ours byte for byte and goes through
+# the synthesiser.
+player_music() {
+  python3 - "$1" "$2" <<'EOF'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+for i in range(14, len(data) - 2):
+    if data[i] & 0xF0 == 0x90 and data[i + 1] < 0x80 and 0 < data[i + 2] < 0x7F:
+        data[i + 2] += 1
+        break
+open(sys.argv[2], 'wb').write(data)
+EOF
+}
+
 # bench_xvfb NAME SIZE...: one X server with a black root and a screen of
 # each SIZE (WIDTHxHEIGHT), screen 0 first; sets xvfb_display (":N") and
 # xvfb_pid, stopped at the end. Needs $work.
