@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "page.h"
 
-#include <ctime>
-
 #include "names.h"
+#include "tickets.h"
 
 namespace {
 
@@ -26,15 +25,6 @@ footer { margin-top: 2em; font-size: 85%; color: #8f8a7c; }
 std::string PlayTime(int64_t periods) {
     const int64_t s = periods / 64;
     return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
-}
-
-std::string UtcText(int64_t unixSeconds, const char* format) {
-    const std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, format, &tm);
-    return text;
 }
 
 std::string ShortTime(int64_t unixSeconds) {

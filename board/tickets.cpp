@@ -80,13 +80,17 @@ std::string HexOf(const void* data, size_t size) {
     return hex;
 }
 
-std::string DayOf(int64_t unixSeconds) {
+std::string UtcText(int64_t unixSeconds, const char* format) {
     const std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+    char text[32];
+    std::strftime(text, sizeof text, format, &tm);
     return text;
+}
+
+std::string DayOf(int64_t unixSeconds) {
+    return UtcText(unixSeconds, "%Y-%m-%d");
 }
 
 uint32_t DailySeed(std::string_view secret, std::string_view day) {

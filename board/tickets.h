@@ -27,6 +27,8 @@ struct Ticket {
 bool RandomBytes(void* out, size_t size);
 std::string HexOf(const void* data, size_t size);
 
+// A Unix time in UTC through strftime's format (at most 31 characters).
+std::string UtcText(int64_t unixSeconds, const char* format);
 // The UTC date of a Unix time, "YYYY-MM-DD".
 std::string DayOf(int64_t unixSeconds);
 

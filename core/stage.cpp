@@ -16,10 +16,10 @@ int32_t SpawnPeriodForBand(int32_t band) {
 
 void UpdateStage() {
     const int64_t s = game.score;
-    if (s < BAND_FLOOR[0]) return;
+    if (s < BAND_EDGE[0]) return;
     // The bands follow each other without a gap, the last past any score.
     int32_t band = 0;
-    while (band < STAGE_BANDS - 1 && s >= BAND_CEILING[band]) band++;
+    while (band < STAGE_BANDS - 1 && s >= BAND_EDGE[band + 1]) band++;
     if (game.stage > band) return;
     game.stage = band + 1;
     game.spawnInterval = SpawnPeriodForBand(band);

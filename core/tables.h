@@ -11,8 +11,8 @@ constexpr int MAX_DEGREES = 90;
 extern const double SIN_DEGREES[MAX_DEGREES + 1];
 extern const double COS_DEGREES[MAX_DEGREES + 1];
 
-// The score bands of the stages: band b is stage b + 1. The last one goes
-// past the largest score there is (INT32_MAX).
+// The score bands of the stages: band b is stage b + 1 and runs from edge b
+// up to edge b + 1. The last one goes past the largest score there is
+// (INT32_MAX).
 constexpr int STAGE_BANDS = 53;
-extern const int64_t BAND_FLOOR[STAGE_BANDS];
-extern const int64_t BAND_CEILING[STAGE_BANDS];
+extern const int64_t BAND_EDGE[STAGE_BANDS + 1];

@@ -20,6 +20,7 @@ target_compile_definitions(tolvenar_board_tests PRIVATE
   TOLVENAR_GOLDEN_REPLAYS="${CMAKE_CURRENT_SOURCE_DIR}/replays"
   TOLVENAR_HEADLESS="$<TARGET_FILE:tolvenar-headless>")
 add_dependencies(tolvenar_board_tests tolvenar-headless)
+target_include_directories(tolvenar_board_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")  # test_files.h
 target_link_libraries(tolvenar_board_tests PRIVATE tolvenar_board_lib tolvenar_headless_backend GTest::gtest_main)
 gtest_discover_tests(tolvenar_board_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS board)
 

@@ -7,15 +7,12 @@ if(TARGET tolvenar)
     desktop_music_test.cpp
     desktop_notice_test.cpp
     desktop_present_test.cpp
-    desktop_pad_test.cpp
     desktop_scaling_test.cpp
     desktop_settings_test.cpp
     midi_check_test.cpp
+    pad_test.cpp
   )
   target_link_libraries(tolvenar_desktop_tests PRIVATE tolvenar_desktop_logic GTest::gtest_main)
-  # The Windows program's gamepad mapping is free of the system: tested here.
-  target_sources(tolvenar_desktop_tests PRIVATE windows_pad_test.cpp "${PROJECT_SOURCE_DIR}/platform/windows/pad_map.cpp")
-  target_include_directories(tolvenar_desktop_tests PRIVATE "${PROJECT_SOURCE_DIR}/platform/windows")
   target_compile_definitions(tolvenar_desktop_tests PRIVATE TOLVENAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TOLVENAR_BUILT_RENDERING="$<TARGET_FILE_DIR:tolvenar>/BGM.ogg")
   if(TARGET tolvenar_music)

@@ -11,25 +11,15 @@
 set -euo pipefail
 # shellcheck source=lib/desktop.sh
 . "$(dirname "$0")/lib/desktop.sh"
-board_program=$3
 desktop_setup board "$1" "$2" "" /dev/null ""
 
-step "a board on the loopback"
-"$board_program" --listen 127.0.0.1:0 --database "sqlite:$work/board.sqlite3" >"$work/board.out" 2>"$work/board.err" &
-e2e_server $!
-board_up() { grep -q 'serving http://127.0.0.1:[0-9]*/' "$work/board.out"; }
-wait_for 20 board_up || fail "the board did not start: $(cat "$work/board.err")"
-url=$(sed -n 's|.*serving \(http://127.0.0.1:[0-9]*/\).*|\1|p' "$work/board.out")
-json_field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+start_board "$3"
 
 step "--submit"
-curl -sf "${url}api/challenge" >"$work/ticket.json" || fail "no ticket from the board"
-seed=$(json_field seed <"$work/ticket.json")
 game=$work/game.replay
 # Played a while before its Enter: the challenge starts from the start-up state all the same.
-printf 'tick 50\npress left\ntick 20\nrelease left\ntap space\npress enter\nrelease enter\ntick 20000\n' |
-  "$headless" --seed "$seed" --record "$game" --challenge || fail "the driver recorded no challenge"
-json_field ticket <"$work/ticket.json" >"$game.ticket"
+record_challenge "$headless" "$game" 'tick 50' 'press left' 'tick 20' 'release left' 'tap space' 'press enter' \
+  'release enter' 'tick 20000'
 submit() { "$program" --submit "$@" >"$work/submit.out" 2>"$work/submit.err"; }
 rc=0; submit "$game" --board "$url" --name Kim || rc=$?
 [ "$rc" = 0 ] || fail "--submit of a good game exits with $rc: $(cat "$work/submit.err")"

@@ -2,62 +2,19 @@
 // settings.ini: what the game writes reads back the same, a hand-edited file
 // is read leniently, and a bad or unreadable one gives the defaults and says why.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "settings.h"
+#include "test_files.h"
 
 namespace {
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char pattern[] = "/tmp/tolvenar-settings-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Listing(const std::string& dir) {
-    std::string names;
-    FILE* p = popen(("ls -A '" + dir + "'").c_str(), "r");
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) names += buf;
-    pclose(p);
-    return names;
-}
-
-// UTF-16 bytes of `text`, with its byte-order mark.
-std::string Utf16(const std::u16string& text, bool little) {
-    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (char16_t u : text) {
-        const char lo = static_cast<char>(u & 0xFF);
-        const char hi = static_cast<char>(u >> 8);
-        out += little ? lo : hi;
-        out += little ? hi : lo;
-    }
-    return out;
-}
 
 TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     Settings changed;

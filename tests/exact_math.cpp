@@ -10,16 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// ---- double-double -------------------------------------------------------------
-
-// hi + lo with |lo| at most half an ulp of hi.
-struct DD {
-    double hi;
-    double lo;
-};
-
 uint64_t Bits(double x) {
     uint64_t u;
     std::memcpy(&u, &x, sizeof u);
@@ -31,6 +21,16 @@ double FromBits(uint64_t u) {
     std::memcpy(&x, &u, sizeof x);
     return x;
 }
+
+namespace {
+
+// ---- double-double -------------------------------------------------------------
+
+// hi + lo with |lo| at most half an ulp of hi.
+struct DD {
+    double hi;
+    double lo;
+};
 
 constexpr uint64_t SIGN_BIT = 0x8000000000000000ull;
 constexpr uint64_t EXP_MASK = 0x7FF0000000000000ull;

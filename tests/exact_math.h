@@ -5,6 +5,12 @@
 // double nearest the true value, the same bits on every machine.
 #pragma once
 
+#include <cstdint>
+
 double Sin(double x);
 double Cos(double x);
 double Pow(double x, double y);
+
+// A double's bits, and back.
+uint64_t Bits(double x);
+double FromBits(uint64_t u);

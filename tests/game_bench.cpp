@@ -178,7 +178,7 @@ void StartHeld() {
     OnKeyUp(KEY_ENTER);
     GameClockStepTo(1);
     game.life = 1000000;
-    game.score = static_cast<int32_t>(BAND_FLOOR[19]);
+    game.score = static_cast<int32_t>(BAND_EDGE[19]);
     UpdateStage();
     for (int i = 0; i < 640; i++) HeldStep();
 }

@@ -13,17 +13,7 @@
 #include <vector>
 
 #include "json.h"
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char pattern[] = "/tmp/tolvenar-test-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+#include "test_files.h"
 
 struct HeadlessRun {
     int exitCode = -1;
@@ -34,18 +24,6 @@ struct HeadlessRun {
     Json Line(size_t i) const { return JsonReader::Parse(lines.at(i)); }
     Json Last() const { return JsonReader::Parse(lines.at(lines.size() - 1)); }
 };
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // `args` come before the script; pass "--data-dir" yourself to keep a data
 // folder, or "--no-data-dir" to run without one. `prefix` goes before the

@@ -15,18 +15,6 @@
 
 namespace {
 
-uint64_t Bits(double x) {
-    uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
-double FromBits(uint64_t u) {
-    double x;
-    std::memcpy(&x, &u, sizeof x);
-    return x;
-}
-
 constexpr double PI = 3.141592653589793;
 
 // The angle as flight and barrel once computed it.
@@ -89,15 +77,13 @@ TEST(Math, TheTablesHoldTheGeneralCodesValues) {
         EXPECT_EQ(Bits(SIN_DEGREES[degrees]), Bits(Sin(a))) << degrees << " degrees";
         EXPECT_EQ(Bits(COS_DEGREES[degrees]), Bits(Cos(a))) << degrees << " degrees";
     }
+    // An edge is both one band's ceiling and the next band's floor.
     for (int band = 0; band < STAGE_BANDS; band++) {
-        EXPECT_EQ(BAND_FLOOR[band], static_cast<int64_t>(Pow(20.0, BandExponent(band, 1.9)))) << "band " << band;
-        EXPECT_EQ(BAND_CEILING[band], static_cast<int64_t>(Pow(20.0, BandExponent(band, 2.0)))) << "band " << band;
-        if (band > 0) {
-            EXPECT_EQ(BAND_FLOOR[band], BAND_CEILING[band - 1]) << "band " << band;
-        }
+        EXPECT_EQ(BAND_EDGE[band], static_cast<int64_t>(Pow(20.0, BandExponent(band, 1.9)))) << "band " << band;
+        EXPECT_EQ(BAND_EDGE[band + 1], static_cast<int64_t>(Pow(20.0, BandExponent(band, 2.0)))) << "band " << band;
     }
-    EXPECT_GT(BAND_CEILING[STAGE_BANDS - 1], int64_t{INT32_MAX});
-    EXPECT_LE(BAND_FLOOR[STAGE_BANDS - 1], int64_t{INT32_MAX});
+    EXPECT_GT(BAND_EDGE[STAGE_BANDS], int64_t{INT32_MAX});
+    EXPECT_LE(BAND_EDGE[STAGE_BANDS - 1], int64_t{INT32_MAX});
 }
 
 // Nearest doubles worked out to 400 bits. They include the angles where the

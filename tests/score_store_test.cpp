@@ -65,27 +65,6 @@ mode_t ModeOf(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-std::string Listing(const std::string& dir) {
-    std::string names;
-    FILE* p = popen(("ls -A '" + dir + "'").c_str(), "r");
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) names += buf;
-    pclose(p);
-    return names;
-}
-
-// UTF-16 bytes of `text`, with its byte-order mark.
-std::string Utf16(const std::u16string& text, bool little) {
-    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (char16_t u : text) {
-        const char lo = static_cast<char>(u & 0xFF);
-        const char hi = static_cast<char>(u >> 8);
-        out += little ? lo : hi;
-        out += little ? hi : lo;
-    }
-    return out;
-}
-
 TEST(ScoreStore, ReadsValuesAsTheProfileFunctionsDo) {
     const struct {
         const char* text;

@@ -7,40 +7,22 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-
-struct BoardTempDir {
-    std::string path;
-    BoardTempDir() {
-        char pattern[] = "/tmp/tolvenar-board-test-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~BoardTempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    BoardTempDir(const BoardTempDir&) = delete;
-    BoardTempDir& operator=(const BoardTempDir&) = delete;
-};
-
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+#include "test_files.h"
 
 // Plays `script` from a fresh start of the headless driver with `seed`
 // (`tolvenar-headless --seed SEED --record FILE SCRIPT`) and returns the
 // recording. Another program, as the game's state here may be a playback's.
 inline std::string RecordGame(uint32_t seed, const std::string& script) {
-    BoardTempDir dir;
+    TempDir dir;
     {
         std::ofstream(dir.path + "/script") << script;
     }
     const std::string command = std::string(TOLVENAR_HEADLESS) + " --seed " + std::to_string(seed) + " --record " +
                                 dir.path + "/game.replay " + dir.path + "/script >/dev/null";
     if (std::system(command.c_str()) != 0) return "";
-    return ReadText(dir.path + "/game.replay");
+    return ReadFile(dir.path + "/game.replay");
 }
 
 // Enter, then nothing: the vehicles cross until the last life goes, at the

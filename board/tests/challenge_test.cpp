@@ -27,7 +27,7 @@ void Play(const std::string& script) {
 }
 
 TEST(Challenge, AChallengeInTheMiddleOfASessionIsAFreshStart) {
-    BoardTempDir dir;
+    TempDir dir;
     const std::string data = dir.path + "/data";
     const std::string path = dir.path + "/challenge.replay";
     DriverConfig config;
@@ -44,13 +44,13 @@ TEST(Challenge, AChallengeInTheMiddleOfASessionIsAFreshStart) {
     EXPECT_FALSE(ChallengeTakeFinished(&first)) << "a finished game is taken once";
     EXPECT_TRUE(first.whole);
     EXPECT_EQ(first.seed, 5u);
-    const std::string firstText = ReadText(path);
+    const std::string firstText = ReadFile(path);
 
     // Without a ticket the next game is an ordinary one, and nothing is recorded.
     Play("tap escape\npress enter\nrelease enter\nset highScore 1500\nset life 1\ntick 20000\n");
     EXPECT_FALSE(ChallengePlaying());
     EXPECT_FALSE(ChallengeTakeFinished(&first));
-    EXPECT_EQ(ReadText(path), firstText);
+    EXPECT_EQ(ReadFile(path), firstText);
     // After its game over: the cannon moved, a ball in flight, a best score.
     Play("tap escape\npress left\ntick 40\nrelease left\ntap up\ntap space\ntick 3\n");
     ChallengeOfferTicket(77, "T2");
@@ -58,12 +58,12 @@ TEST(Challenge, AChallengeInTheMiddleOfASessionIsAFreshStart) {
     ChallengeGame second;
     ASSERT_TRUE(ChallengeTakeFinished(&second));
     EXPECT_EQ(second.ticket, "T2");
-    EXPECT_EQ(ReadText(ChallengeTicketPath(path)), "T2\n");
-    const std::string mid = ReadText(path);
+    EXPECT_EQ(ReadFile(ChallengeTicketPath(path)), "T2\n");
+    const std::string mid = ReadFile(path);
     ChallengeModeStop();
 
     // The same game from the program's start, recorded from its first period.
-    BoardTempDir fresh;
+    TempDir fresh;
     {
         std::ofstream(fresh.path + "/HighScore.ini") << "[HighScore]\nScore=1500\n";
     }
@@ -76,7 +76,7 @@ TEST(Challenge, AChallengeInTheMiddleOfASessionIsAFreshStart) {
     ASSERT_TRUE(RecordStart((fresh.path + "/fresh.replay").c_str(), "tolvenar-headless", &error)) << error;
     Play(kGame);
     RecordFinish();
-    EXPECT_EQ(mid, ReadText(fresh.path + "/fresh.replay"));
+    EXPECT_EQ(mid, ReadFile(fresh.path + "/fresh.replay"));
     EXPECT_NE(mid.find("\nseed 77\nhighscore 1500\n0 down enter\n"), std::string::npos) << mid.substr(0, 200);
 
     // The board plays them in this process's game: last.
@@ -89,7 +89,7 @@ TEST(Challenge, AChallengeInTheMiddleOfASessionIsAFreshStart) {
 }
 
 TEST(Challenge, OnlyAnEnterThatStartsAGameTakesTheTicket) {
-    BoardTempDir dir;
+    TempDir dir;
     DriverConfig config;
     config.haveSeed = true;
     config.seed = 9;

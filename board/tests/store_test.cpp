@@ -35,7 +35,7 @@ std::vector<std::string> Names(Store& store, const std::string& day, int limit) 
 }
 
 TEST(BoardStore, TheSchemaIsMadeOnceAndKeptWithTheBoard) {
-    BoardTempDir dir;
+    TempDir dir;
     const std::string url = "sqlite:" + dir.path + "/board.sqlite3";
     std::string error;
     std::string secret;
@@ -65,7 +65,7 @@ TEST(BoardStore, TheSchemaIsMadeOnceAndKeptWithTheBoard) {
 }
 
 TEST(BoardStore, RanksGoByScoreThenByWhoCameFirst) {
-    BoardTempDir dir;
+    TempDir dir;
     std::string error;
     auto store = Store::Open("sqlite:" + dir.path + "/b.sqlite3", 2, &error);
     ASSERT_NE(store, nullptr) << error;
@@ -103,7 +103,7 @@ TEST(BoardStore, RanksGoByScoreThenByWhoCameFirst) {
 }
 
 TEST(BoardStore, CountersAreKeptPerAddressKindAndWindow) {
-    BoardTempDir dir;
+    TempDir dir;
     std::string error;
     auto store = Store::Open("sqlite:" + dir.path + "/b.sqlite3", 2, &error);
     ASSERT_NE(store, nullptr) << error;
@@ -124,7 +124,7 @@ TEST(BoardStore, CountersAreKeptPerAddressKindAndWindow) {
 }
 
 TEST(BoardStore, ManyWritersAtOnceLoseNothing) {
-    BoardTempDir dir;
+    TempDir dir;
     std::string error;
     const std::string url = "sqlite:" + dir.path + "/b.sqlite3";
     auto store = Store::Open(url, 8, &error);

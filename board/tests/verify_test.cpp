@@ -11,7 +11,7 @@
 namespace {
 
 std::string Golden(const char* name) {
-    return ReadText(std::string(TOLVENAR_GOLDEN_REPLAYS) + "/" + name);
+    return ReadFile(std::string(TOLVENAR_GOLDEN_REPLAYS) + "/" + name);
 }
 
 // The recording with the digest line of `period` changed in its first digit.

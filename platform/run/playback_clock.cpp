@@ -23,6 +23,12 @@ int64_t PlaybackPeriodAt(PlaybackClock& clock, int64_t nowUs) {
     return clock.positionUs / GAME_PERIOD_US;
 }
 
+void PlaybackViewerKey(PlaybackClock& clock, ViewerKey key, int64_t nowUs) {
+    PlaybackPeriodAt(clock, nowUs);
+    if (key == ViewerKey::Speed) clock.speed = clock.speed == 1 ? PLAYBACK_FAST : 1;
+    if (key == ViewerKey::Pause) clock.paused = !clock.paused;
+}
+
 uint32_t PlaybackWaitMs(const PlaybackClock& clock, int64_t nowUs) {
     if (clock.paused) return 250;  // keys wake the loop anyway
     const int64_t ahead = clock.lastUs >= 0 && nowUs > clock.lastUs ? (nowUs - clock.lastUs) * clock.speed : 0;

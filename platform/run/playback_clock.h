@@ -25,5 +25,8 @@ constexpr int PLAYBACK_FAST = 4;
 // Moves the position on to real time `nowUs` and returns the base period it
 // has reached. A pause or a change of speed holds the position where it is.
 int64_t PlaybackPeriodAt(PlaybackClock& clock, int64_t nowUs);
+// A viewer's key pressed at real time `nowUs`: what was watched so far
+// counts at the old pace, then the speed switches or the pause toggles.
+void PlaybackViewerKey(PlaybackClock& clock, ViewerKey key, int64_t nowUs);
 // Milliseconds until the position reaches the next base period.
 uint32_t PlaybackWaitMs(const PlaybackClock& clock, int64_t nowUs);

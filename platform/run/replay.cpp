@@ -836,6 +836,13 @@ bool ReplayPlayTo(int64_t period) {
     return GameClockPeriod() < playing->endPeriod;
 }
 
+int ReplayExitCode(ReplayVerdict verdict) {
+    return verdict == ReplayVerdict::Match     ? 0
+           : verdict == ReplayVerdict::Differs ? 1
+           : verdict == ReplayVerdict::NoEnd   ? 3
+                                               : 2;
+}
+
 ReplayResult ReplayFinish() {
     const Replay& r = *playing;
     mode = Mode::Off;

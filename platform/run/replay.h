@@ -125,6 +125,9 @@ struct ReplayResult {
 // Once ReplayPlayTo() has played it all: the final state against the
 // recording's, naming the first value that differs.
 ReplayResult ReplayFinish();
+// The exit code of a program that checked a recording: 0 the same, 1 it
+// differs, 3 cut off, 2 unreadable.
+int ReplayExitCode(ReplayVerdict verdict);
 
 // "2:06" or "25:03:20": periods as time of play.
 std::string ReplayPlayTime(int64_t periods);

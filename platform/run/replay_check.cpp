@@ -79,7 +79,7 @@ int PlayReplayFile(const char* path, FILE* output, FILE* errors) {
     }
     std::fflush(out);
     std::fprintf(err, "tolvenar-headless: %s: %s\n", path, result.message.c_str());
-    return result.verdict == ReplayVerdict::Differs ? 1 : result.verdict == ReplayVerdict::NoEnd ? 3 : 2;
+    return ReplayExitCode(result.verdict);
 }
 
 int PrintReplayScript(const char* path, FILE* output, FILE* errors) {

@@ -86,12 +86,9 @@ void Shown(bool show) {
     if (show) ShowPicture();
 }
 
-void HandleKey(const SDL_Event& event) {
-    const SDL_Keysym& key = event.key.keysym;
-    const int code = TranslateKey(key.sym);
-    if (code == 0) return;
-    const bool down = event.type == SDL_KEYDOWN;
-    const bool repeat = event.key.repeat != 0;
+// A key of the keyboard or made by a gamepad, as the game's code.
+void GameCodeKey(int code, bool down, bool repeat, bool alt) {
+    if (quit) return;
     if (PlaybackActive() && down) {
         const ViewerKey viewer = ViewerKeyFor(code);
         if (viewer != ViewerKey::Other) {
@@ -99,12 +96,19 @@ void HandleKey(const SDL_Event& event) {
             return;
         }
     }
-    Shown(ChallengeKey(ClockNowUs(), KeyEvent{code, down, repeat, (key.mod & KMOD_ALT) != 0}));
+    Shown(ChallengeKey(ClockNowUs(), KeyEvent{code, down, repeat, alt}));
     ApplyRequests();
 }
 
-void HandlePadKeys(const PadKeys& keys) {
-    for (int i = 0; i < keys.count && !quit; i++) HandleKey(keys.events[i]);
+void HandleKey(const SDL_Event& event) {
+    const SDL_Keysym& key = event.key.keysym;
+    const int code = TranslateKey(key.sym);
+    if (code == 0) return;
+    GameCodeKey(code, event.type == SDL_KEYDOWN, event.key.repeat != 0, (key.mod & KMOD_ALT) != 0);
+}
+
+void PadKey(int code, bool down, bool repeat) {
+    GameCodeKey(code, down, repeat, false);
 }
 
 // True when a picture is to be shown.
@@ -116,9 +120,7 @@ bool StepIfDue() {
     if (GameViewNow().period == before) return show;
     ScoreKeeperAfterStep(GameViewNow().bestScore, now);
     LoopStatsTick(&stats, now, GameViewNow().period, GameViewNow().mergedPeriods);
-    PadKeys repeats;
-    PadStep(pads, GameViewNow().period, &repeats);
-    HandlePadKeys(repeats);
+    PadMapRepeat(pads.map, GameViewNow().period, PadKey);
     return show;
 }
 
@@ -131,9 +133,7 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
         return;
     case SDL_WINDOWEVENT_FOCUS_LOST: {
         // SDL has let go of the keyboard's keys already; the pads let go of theirs.
-        PadKeys releases;
-        PadLetGo(pads, &releases);
-        HandlePadKeys(releases);
+        PadLetGo(pads, PadKey);
         Shown(GameFocus(ClockNowUs(), false));
         return;
     }
@@ -167,9 +167,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION: {
         PadDevices(event);
-        PadKeys keys;
-        PadFeed(pads, event, GameViewNow().period, &keys);
-        HandlePadKeys(keys);
+        PadFeed(pads, event, GameViewNow().period, PadKey);
         return;
     }
     default: return;
@@ -210,7 +208,7 @@ void RunGameLoop(void (*afterFirstPicture)()) {
         if (save < wait) wait = save;
         if (wait > MAX_WAIT_MS) wait = MAX_WAIT_MS;
         // A held pad repeats on the game's periods, even while it sleeps.
-        if (PadFireHeld(pads) && wait > PAD_WAKE_MS) wait = PAD_WAKE_MS;
+        if (PadMapFireHeld(pads.map) && wait > PAD_WAKE_MS) wait = PAD_WAKE_MS;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 0) continue;
         // The game may have slept through quiet periods: an input is applied
         // after them, as it would have been had the loop woken at each.

@@ -49,10 +49,7 @@ bool PlaybackStep(int64_t nowUs) {
         ended = true;
         const ReplayResult r = ReplayFinish();
         std::fprintf(stderr, "tolvenar: %s\n", r.message.c_str());
-        exitCode = r.verdict == ReplayVerdict::Match     ? 0
-                   : r.verdict == ReplayVerdict::Differs ? 1
-                   : r.verdict == ReplayVerdict::NoEnd   ? 3
-                                                         : 2;
+        exitCode = ReplayExitCode(r.verdict);
         ShowStatus();
     }
     return GameViewNow().period != before;
@@ -64,12 +61,7 @@ uint32_t PlaybackSleepMs(int64_t nowUs) {
 
 void PlaybackKey(ViewerKey key, bool repeat, int64_t nowUs) {
     if (repeat || ended || key == ViewerKey::Other) return;
-    PlaybackPeriodAt(clock, nowUs);  // what was watched so far counts at the old pace
-    if (key == ViewerKey::Speed) {
-        clock.speed = clock.speed == 1 ? PLAYBACK_FAST : 1;
-    } else {
-        clock.paused = !clock.paused;
-    }
+    PlaybackViewerKey(clock, key, nowUs);
     ShowStatus();
 }
 

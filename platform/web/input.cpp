@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "challenge.h"
+#include "pad_map.h"
 #include "platform.h"
 #include "web.h"
 
@@ -61,6 +62,25 @@ bool ViewerKey(int code, bool down, bool repeat) {
     return true;
 }
 
+// ---- keys held by the page's controls ----
+// Each source (a touch button, a gamepad) holds keys as a finger or a thumb
+// does; a key goes down when its first holder takes it and up when the last
+// lets go, so that the touch Right and a pad's Right held together are one
+// held Right. A held fire repeats as a gamepad's does (platform/pad).
+constexpr int KEY_CODES = 256;
+uint8_t holders[KEY_CODES];
+FireRepeat fireRepeat;
+
+// The gamepads, mapped as on the desktop; their keys are held by one source.
+constexpr int SOURCE_PAD = 1;
+PadMap pads;
+bool padPressed = false;
+
+void PadKey(int code, bool down, bool) {
+    if (down) padPressed = true;
+    Hold(SOURCE_PAD, code, down);
+}
+
 void Key(int code, bool down, bool repeat, bool alt) {
     if (ViewerKey(code, down, repeat)) return;
     if (code == KEY_F || code == KEY_TAB) return;  // the viewer's alone
@@ -96,6 +116,8 @@ void Focus(bool focused) {
 
 EM_BOOL Blur(int, const EmscriptenFocusEvent*, void*) {
     Focus(false);
+    // A pad's control still held counts again at the next look with the focus.
+    for (int slot = 0; slot < PAD_SLOTS; slot++) PadMapRemove(pads, slot, PadKey);
     return EM_FALSE;
 }
 
@@ -108,18 +130,6 @@ EM_BOOL VisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     Focus(!e->hidden);
     return EM_FALSE;
 }
-
-// ---- keys held by the page's controls ----
-// Each source (a touch button, a gamepad) holds keys as a finger or a thumb
-// does; a key goes down when its first holder takes it and up when the last
-// lets go, so that the touch Right and a pad's Right held together are one
-// held Right. A held fire repeats as the desktop's gamepad does, counted in
-// the game's periods: the first after half a second, then 32 a second.
-constexpr int64_t FIRE_REPEAT_DELAY_PERIODS = 32;
-constexpr int64_t FIRE_REPEAT_PERIODS = 2;
-constexpr int KEY_CODES = 256;
-uint8_t holders[KEY_CODES];
-int64_t nextRepeat = 0;
 
 }  // namespace
 
@@ -138,15 +148,12 @@ void Hold(int source, int code, bool down) {
     holders[code] = static_cast<uint8_t>(down ? holders[code] | bit : holders[code] & ~bit);
     const bool after = holders[code] != 0;
     if (before == after) return;
-    if (code == KEY_SPACE && after) nextRepeat = GameViewNow().period + FIRE_REPEAT_DELAY_PERIODS;
+    if (code == KEY_SPACE && after) FireRepeatStart(fireRepeat, GameViewNow().period);
     Key(code, after, false, false);
 }
 
 bool HeldStep(int64_t nowUs) {
-    const int64_t period = GameViewNow().period;
-    if (holders[KEY_SPACE] == 0 || period < nextRepeat || Watching()) return false;
-    // Periods skipped at once (a stall) give one repeat, not a burst.
-    nextRepeat += ((period - nextRepeat) / FIRE_REPEAT_PERIODS + 1) * FIRE_REPEAT_PERIODS;
+    if (holders[KEY_SPACE] == 0 || Watching() || !FireRepeatDue(fireRepeat, GameViewNow().period)) return false;
     return GameKey(nowUs, KeyEvent{KEY_SPACE, true, true});
 }
 
@@ -156,6 +163,33 @@ void HeldLetGo() {
         holders[code] = 0;
         Key(code, false, false, false);
     }
+}
+
+// The page's look at a gamepad in `slot` (0 to 3), through the Gamepad
+// API's standard mapping: gone (`connected` 0; the page without the focus
+// sees none), or its buttons pressed as bits by number and its left stick
+// (-1 to 1, y down). True when it pressed a key, which may start the sound.
+extern "C" EMSCRIPTEN_KEEPALIVE int tolvenar_pad(int slot, int connected, int buttons, double x, double y) {
+    padPressed = false;
+    if (connected == 0) {
+        PadMapRemove(pads, slot, PadKey);
+        return 0;
+    }
+    const auto pressed = [buttons](int i) { return (buttons >> i & 1) != 0; };
+    // As the desktop's: -32768 to 32767 (the thresholds' comparisons come out as with the fraction).
+    const auto stick = [](double v) { return v != v ? 0 : static_cast<int>(v < -1 ? -32768 : v > 1 ? 32768 : v * 32768); };
+    PadControls c;
+    c.fire = pressed(0);
+    c.back = pressed(8);
+    c.start = pressed(9);
+    c.up = pressed(12);
+    c.down = pressed(13);
+    c.left = pressed(14);
+    c.right = pressed(15);
+    c.stickX = stick(x);
+    c.stickY = stick(y);
+    PadMapApply(pads, slot, c, GameViewNow().period, PadKey);
+    return padPressed ? 1 : 0;
 }
 
 // The notice's OK button was clicked.

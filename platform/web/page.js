@@ -13,10 +13,10 @@
   // rendered at the desktop's music volume.
   const EFFECT_GAIN = 100 / 128;
   const VOLUME_STEPS = 10;
-  // Who holds a key (platform/web/input.cpp): a touch button, a gamepad.
+  // Who holds a key (platform/web/input.cpp): a touch button (1 is the
+  // gamepads', held in the game).
   const SOURCE_TOUCH = 0;
-  const SOURCE_PAD = 1;
-  const KEY = { enter: 13, pause: 19, space: 32, left: 37, up: 38, right: 39, down: 40, p: 80, f1: 112 };
+  const KEY_F1 = 112;
   // The touch buttons: at least 44 CSS pixels (the usual smallest target), a
   // little more where the screen has room.
   const BUTTON_MIN = 44;
@@ -215,49 +215,27 @@
     fit();
   }, { passive: true });
 
-  // ---- gamepads, mapped as on the desktop: the D-pad and the left stick
-  // are the arrows, the south button fires (repeating while held), Start is
-  // Enter, Back is Pause. The stick has a gap between press and release. ----
-  const STICK_PRESS = 16000 / 32768;
-  const STICK_RELEASE = 12000 / 32768;
-  const padHeld = new Map();  // key code -> held by a pad
-  const sticks = new Map();   // pad index -> { x: -1|0|1, y: -1|0|1 }
-  function stickAxis(value, was) {
-    if (value <= -STICK_PRESS) return -1;
-    if (value >= STICK_PRESS) return 1;
-    if (value > -STICK_RELEASE && value < STICK_RELEASE) return 0;
-    return was;
-  }
+  // ---- gamepads: the game maps them as on the desktop (platform/pad); the
+  // page passes on what the Gamepad API sees, none while it lacks the focus.
+  const PAD_SLOTS = 4;
   // Polled at each animation frame, but only once a pad has said it is
   // there: a page without one does no work for pads.
   let polling = false;
   function pollPads() {
     if (!navigator.getGamepads) return;
     requestAnimationFrame(pollPads);
-    if (!game()) return;
-    const want = new Map();
+    const m = game();
+    if (!m) return;
     const pads = document.hasFocus() ? navigator.getGamepads() : [];
-    for (const pad of pads) {
-      if (!pad || !pad.connected) continue;
-      const pressed = function (i) { return pad.buttons[i] && pad.buttons[i].pressed; };
-      const was = sticks.get(pad.index) || { x: 0, y: 0 };
-      const stick = { x: stickAxis(pad.axes[0] || 0, was.x), y: stickAxis(pad.axes[1] || 0, was.y) };
-      sticks.set(pad.index, stick);
-      const on = function (code, v) { if (v) want.set(code, true); };
-      on(KEY.left, pressed(14) || stick.x < 0);
-      on(KEY.right, pressed(15) || stick.x > 0);
-      on(KEY.up, pressed(12) || stick.y < 0);
-      on(KEY.down, pressed(13) || stick.y > 0);
-      on(KEY.space, pressed(0));
-      on(KEY.enter, pressed(9));
-      on(KEY.pause, pressed(8));
-    }
-    for (const code of new Set([...padHeld.keys(), ...want.keys()])) {
-      const now = want.has(code);
-      if (now === padHeld.has(code)) continue;
-      if (now) padHeld.set(code, true); else padHeld.delete(code);
-      if (now) unlockAudio();
-      hold(SOURCE_PAD, code, now);
+    for (let slot = 0; slot < PAD_SLOTS; slot++) {
+      const pad = pads[slot];
+      if (!pad || !pad.connected) {
+        m._tolvenar_pad(slot, 0, 0, 0, 0);
+        continue;
+      }
+      let buttons = 0;
+      pad.buttons.forEach(function (b, i) { if (i < 16 && b.pressed) buttons |= 1 << i; });
+      if (m._tolvenar_pad(slot, 1, buttons, pad.axes[0] || 0, pad.axes[1] || 0)) unlockAudio();
     }
   }
   window.addEventListener('gamepadconnected', function () {
@@ -265,9 +243,6 @@
     polling = true;
     requestAnimationFrame(pollPads);
   });
-  // The game lets go of the pads' keys when the page loses the focus; a
-  // button still held counts again once it is pressed anew.
-  window.addEventListener('blur', function () { padHeld.clear(); });
 
   // ---- sound: the music and the effects each through a gain (mute), both
   // through the master volume, in ten steps. ----
@@ -504,8 +479,8 @@
   // The "?" button is F1: the help band, and again to close it.
   const SOURCE_HELP = 2;
   plainButton(document.getElementById('help'), function () {
-    hold(SOURCE_HELP, KEY.f1, true);
-    hold(SOURCE_HELP, KEY.f1, false);
+    hold(SOURCE_HELP, KEY_F1, true);
+    hold(SOURCE_HELP, KEY_F1, false);
   });
 
   // ---- the game's calls ----

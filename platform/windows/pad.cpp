@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Gamepads through XInput, played as the keyboard (the mapping: pad_map.h).
+// Gamepads through XInput, played as the keyboard (the mapping: platform/pad).
 // The DLL is loaded by name, so that the program starts where it is
 // missing; a pad plugged in later is found within a second.
 #include <windows.h>
@@ -29,8 +29,8 @@ PadControls Controls(const XINPUT_GAMEPAD& g) {
     c.up = (b & XINPUT_GAMEPAD_DPAD_UP) != 0;
     c.down = (b & XINPUT_GAMEPAD_DPAD_DOWN) != 0;
     c.stickX = g.sThumbLX;
-    c.stickY = g.sThumbLY;
-    c.a = (b & XINPUT_GAMEPAD_A) != 0;
+    c.stickY = -g.sThumbLY;  // XInput's y points up
+    c.fire = (b & XINPUT_GAMEPAD_A) != 0;
     c.start = (b & XINPUT_GAMEPAD_START) != 0;
     c.back = (b & XINPUT_GAMEPAD_BACK) != 0;
     return c;
@@ -58,7 +58,7 @@ void PadPoll(int64_t period, PadKeyFn key) {
         if (!connected && !look) continue;
         XINPUT_STATE state = {};
         if (getState(i, &state) != ERROR_SUCCESS) {
-            if (connected) PadMapRemove(map, static_cast<int>(i), period, key);  // pulled out
+            if (connected) PadMapRemove(map, static_cast<int>(i), key);  // pulled out
             continue;
         }
         if (connected && state.dwPacketNumber == packets[i]) continue;  // nothing moved
@@ -70,13 +70,10 @@ void PadPoll(int64_t period, PadKeyFn key) {
 
 void PadLetGo(PadKeyFn key) {
     // A control still held counts again once the pads are polled.
-    for (int i = 0; i < PAD_SLOTS; i++) PadMapRemove(map, i, 0, key);
+    for (int i = 0; i < PAD_SLOTS; i++) PadMapRemove(map, i, key);
     nextLookMs = 0;
 }
 
 bool PadConnected() {
-    for (const auto& slot : map.slots) {
-        if (slot.connected) return true;
-    }
-    return false;
+    return PadMapConnected(map);
 }

@@ -256,10 +256,7 @@ bool WatchStep(int64_t now) {
         watchEnded = true;
         const ReplayResult r = ReplayFinish();
         Say("tolvenar: " + r.message);
-        watchExitCode = r.verdict == ReplayVerdict::Match     ? 0
-                        : r.verdict == ReplayVerdict::Differs ? 1
-                        : r.verdict == ReplayVerdict::NoEnd   ? 3
-                                                              : 2;
+        watchExitCode = ReplayExitCode(r.verdict);
         ShowWatchStatus();
     }
     return GameViewNow().period != before;
@@ -280,12 +277,7 @@ void GameKeyNow(int key, bool down, bool repeat, bool alt = false) {
         const ViewerKey viewer = ViewerKeyFor(key);
         if (viewer != ViewerKey::Other) {
             if (repeat || watchEnded) return;
-            PlaybackPeriodAt(playback, now);  // what was watched so far counts at the old pace
-            if (viewer == ViewerKey::Speed) {
-                playback.speed = playback.speed == 1 ? PLAYBACK_FAST : 1;
-            } else {
-                playback.paused = !playback.paused;
-            }
+            PlaybackViewerKey(playback, viewer, now);
             ShowWatchStatus();
             return;
         }

@@ -6,39 +6,27 @@
 # against SDL2's RLE colour-key composition of the same sprites; then what
 # checking a recording costs (tolvenar-headless --replay, the whole run).
 #
-#   tests/bench/callgrind.sh [BUILD_DIR]     (default: build, configured as Release if new)
+#   tests/bench/callgrind.sh [BUILD_DIR]     (default: build; Release with the tests if new)
 #   FRAMES=N tests/bench/callgrind.sh        frames counted per figure (default 50)
 #
-# Counts are stable on a shared machine where timings are not. glibc's memcpy
-# uses `rep movsb` for large copies, which callgrind counts as one
-# instruction per byte; the tunable below makes it take its vector loop, as
-# it does for smaller copies, so that copies count like the work they are.
+# (glibc's memcpy counted as tests/lib/bench.sh says.)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/bench.sh
+. "$root/tests/lib/bench.sh"
 build=${1:-$root/build}
 frames=${FRAMES:-50}
-export GLIBC_TUNABLES=glibc.cpu.x86_rep_movsb_threshold=0x1000000000
 
-command -v valgrind >/dev/null || { echo "callgrind.sh: needs valgrind (tools/install-deps.sh test)" >&2; exit 1; }
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
-[ "$type" = "Release" ] || echo "callgrind.sh: note: $build is a $type build, not Release" >&2
-cmake --build "$build" -j2 --target tolvenar_game_bench tolvenar_blit_bench tolvenar-headless >/dev/null
+need valgrind
+bench_build "$build" tolvenar_game_bench tolvenar_blit_bench tolvenar-headless
+bench_work callgrind
 
-out=$(mktemp -d /tmp/tolvenar-callgrind.XXXXXX)
-trap 'rm -rf "$out"' EXIT
-
-# count PROGRAM ARGS...: instructions per frame of what the program collects.
+# count NAME PROGRAM ARGS...: instructions per frame of what the program collects.
 count() {
-  local name=$1
+  local name=$1 total
   shift
-  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg" "$@" --frames="$frames" \
-    >"$out/log" 2>&1 || { cat "$out/log" >&2; exit 1; }
-  local total
-  total=$(sed -n 's/^summary: *//p' "$out/cg")
+  total=$(callgrind_total "$work/cg" --collect-atstart=no "$@" --frames="$frames")
   [ -n "$total" ] || { echo "callgrind.sh: no count for $name" >&2; exit 1; }
   echo $((total / frames))
 }
@@ -52,17 +40,16 @@ full_present=$(count full "$game" --count=full:present)
 held_frame=$(count held "$game" --count=held:frame)
 held_present=$(count held "$game" --count=held:present)
 held_whole=$(count held "$game" --count=held:whole)
-held_field=$(grep -o 'stage.*' "$out/log")
+held_field=$(grep -o 'stage.*' "$work/cg.log")
 worst_frame=$(count frame "$blit" --count=frame)
 worst_present=$(count present "$blit" --count=present)
 ours=$(count ours "$blit" --count=ours)
 sdl=$(count sdl "$blit" --count=sdl)
 floor=$(count memcpy "$blit" --count=memcpy)
 
-mi() { awk -v n="$1" 'BEGIN { printf "%.3f M", n / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f×", a / b }'; }
+mi_decimals=3
 
-echo "Instructions per frame (callgrind, $frames frames each, $GLIBC_TUNABLES; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "Instructions per frame (callgrind, $frames frames each, GLIBC_TUNABLES=$callgrind_tunables; load average $(load_average))"
 echo
 echo "| frame | core frame | present | frame + present |"
 echo "|---|---|---|---|"
@@ -81,16 +68,12 @@ echo "| our blitter, the sprites only | $(mi "$ours") | $(ratio "$ours" "$sdl") 
 echo "| memcpy of the finished frame (floor) | $(mi "$floor") | $(ratio "$floor" "$sdl") |"
 
 # check FILE: instructions of the whole run of `tolvenar-headless --replay FILE`.
-check() {
-  valgrind --tool=callgrind --callgrind-out-file="$out/cg" "$build/platform/headless/tolvenar-headless" --replay "$1" \
-    >"$out/log" 2>&1 || { cat "$out/log" >&2; exit 1; }
-  sed -n 's/^summary: *//p' "$out/cg"
-}
 headless=$build/platform/headless/tolvenar-headless
+check() { callgrind_total "$work/cg" "$headless" --replay "$1"; }
 long_periods=$(sed -n 's/^\([0-9]*\) end .*/\1/p' "$root/tests/replays/long.replay")
 long_check=$(check "$root/tests/replays/long.replay")
-echo 'tick 5529600' | "$headless" --seed 1 --record "$out/day.replay" >/dev/null
-day_check=$(check "$out/day.replay")
+echo 'tick 5529600' | "$headless" --seed 1 --record "$work/day.replay" >/dev/null
+day_check=$(check "$work/day.replay")
 per_second() { awk -v n="$1" -v p="$2" 'BEGIN { printf "%.2f M", n / (p / 64) / 1e6 }'; }
 
 echo

@@ -27,14 +27,7 @@ bench_build "$build" tolvenar bench_bare_window bench_first_frame
 program=$build/platform/sdl/tolvenar
 watch=$build/tests/bench_first_frame
 
-work=$(mktemp -d /tmp/tolvenar-first.XXXXXX)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work first
 
 bench_xvfb xvfb 1280x800
 export DISPLAY="$xvfb_display" SDL_AUDIODRIVER=dummy TOLVENAR_STATS=1

@@ -59,18 +59,8 @@ for f in BGM.mid BGM.ogg; do
   [ -f "$music_dir/$f" ] || { echo "idle_cpu.sh: no $f beside $program" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/tolvenar-idle.XXXXXX)
-pids=()
-side_pids=()
-xvfb_pid=""
-cleanup() {
-  xdotool keyup space 2>/dev/null || true
-  for p in "${pids[@]}" "${side_pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work idle
+bench_on_exit() { xdotool keyup space 2>/dev/null || true; }
 
 # Where each game runs from, and so which music it finds: none for a copy of
 # the program in an empty folder; ours beside the built program; a player's
@@ -84,15 +74,7 @@ if [ -n "$before_build" ]; then
   mkdir -p "$work/before/bin"
   cp "$before_build/platform/sdl/tolvenar" "$work/before/bin/tolvenar"
 fi
-python3 - "$music_dir/BGM.mid" "$work/player/BGM.mid" <<'EOF'
-import sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-for i in range(14, len(data) - 2):
-    if data[i] & 0xF0 == 0x90 and data[i + 1] < 0x80 and 0 < data[i + 2] < 0x7F:
-        data[i + 2] += 1
-        break
-open(sys.argv[2], 'wb').write(data)
-EOF
+player_music "$music_dir/BGM.mid" "$work/player/BGM.mid"
 
 # The X servers: one for the 1x windows, one for the 2x ones, and one for
 # each full-screen program (two cannot be in full screen on one screen), each
@@ -103,10 +85,9 @@ serve() {  # serve SEAT SIZE [wm]
   bench_xvfb "xvfb-$1" "$2"
   display[$1]=$xvfb_display
   server_pid[$1]=$xvfb_pid
-  side_pids+=("$xvfb_pid")
   [ "${3:-}" = wm ] || return 0
   DISPLAY="$xvfb_display" jwm >/dev/null 2>&1 &
-  side_pids+=("$!")
+  servers+=("$!")
   for _ in $(seq 100); do
     xprop -display "$xvfb_display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
@@ -122,10 +103,9 @@ for group in $groups; do
     *) echo "idle_cpu.sh: groups are 1x, 2x and fs, not '$group'" >&2; exit 2 ;;
   esac
 done
-xvfb_pid=""
 for _ in $(seq "${BUSY:-0}"); do
   setsid yes >/dev/null &
-  side_pids+=("$!")
+  servers+=("$!")
 done
 export SDL_AUDIODRIVER=dummy TOLVENAR_STATS=1
 
@@ -227,13 +207,12 @@ round() {
   local shared_before=""
   [ "$group" = fs ] || shared_before=$(cpu_ns "${server_pid[$group]}")
   sleep "$seconds"
-  percent() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.3f\n", (a - b) / s / 1e7 }'; }
   for m in "${members[@]}"; do
-    percent "$(cpu_ns "${pid[$m]}")" "${before[$m]}" >>"$work/cpu.$group.$m"
-    awk -v k="$(rss_kb "${pid[$m]}")" 'BEGIN { printf "%.1f\n", k / 1024 }' >>"$work/rss.$group.$m"
-    [ "$group" = fs ] && percent "$(cpu_ns "${server_pid[$(seat fs "$(slot_of "$m")")]}")" "${server_before[$m]}" >>"$work/xcpu.$group.$m"
+    cpu_percent "$(cpu_ns "${pid[$m]}")" "${before[$m]}" "$seconds" >>"$work/cpu.$group.$m"
+    rss_mb "${pid[$m]}" >>"$work/rss.$group.$m"
+    [ "$group" = fs ] && cpu_percent "$(cpu_ns "${server_pid[$(seat fs "$(slot_of "$m")")]}")" "${server_before[$m]}" "$seconds" >>"$work/xcpu.$group.$m"
   done
-  [ "$group" = fs ] || percent "$(cpu_ns "${server_pid[$group]}")" "$shared_before" >>"$work/cpu.$group.xvfb"
+  [ "$group" = fs ] || cpu_percent "$(cpu_ns "${server_pid[$group]}")" "$shared_before" "$seconds" >>"$work/cpu.$group.xvfb"
   xdotool keyup space
   for m in "${members[@]}"; do kill -TERM "${pid[$m]}" 2>/dev/null || true; done
   for m in "${members[@]}"; do wait "${pid[$m]}" 2>/dev/null || true; done

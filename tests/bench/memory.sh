@@ -30,33 +30,14 @@ need Xvfb xdotool python3
 bench_build "$build" tolvenar
 program=$build/platform/sdl/tolvenar
 
-work=$(mktemp -d /tmp/tolvenar-memory.XXXXXX)
-game_pid=""
-xvfb_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work memory
 
 # The folder the game runs in decides its music, as in idle_cpu.sh.
 mkdir -p "$work/run" "$work/home"
 case $music in
   ours) ;;
   none) mkdir -p "$work/bin" && cp "$program" "$work/bin/tolvenar" && program=$work/bin/tolvenar ;;
-  player)
-    python3 - "$(dirname "$program")/BGM.mid" "$work/run/BGM.mid" <<'EOF'
-import sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-for i in range(14, len(data) - 2):
-    if data[i] & 0xF0 == 0x90 and data[i + 1] < 0x80 and 0 < data[i + 2] < 0x7F:
-        data[i + 2] += 1
-        break
-open(sys.argv[2], 'wb').write(data)
-EOF
-    ;;
+  player) player_music "$(dirname "$program")/BGM.mid" "$work/run/BGM.mid" ;;
   *) echo "memory.sh: MUSIC is ours, none or player, not '$music'" >&2; exit 2 ;;
 esac
 
@@ -73,12 +54,13 @@ wait_window() {
 
 "$program" --scale 1 2>"$work/err" &
 game_pid=$!
+pids=("$game_pid")
 wait_window "$game_pid"
 cp "/proc/$game_pid/smaps" "$work/smaps"
 rss=$(rss_kb "$game_pid")
 kill -TERM "$game_pid"
 wait "$game_pid" 2>/dev/null || true
-game_pid=""
+pids=()
 
 echo "The desktop program's resident memory, idle at the start screen at 1x, music: $music,"
 echo "after $wait_s s; load average $(load_average)"
@@ -149,14 +131,14 @@ heaptrack -o "$work/heap" "$program" --scale 1 >"$work/heaptrack.log" 2>"$work/e
 heaptrack_pid=$!
 for _ in $(seq 100); do
   game_pid=$(ps -o pid= -o comm= --ppid "$heaptrack_pid" | awk '$2 == "tolvenar" { print $1 }' || true)
-  [ -n "$game_pid" ] && break
+  [ -n "$game_pid" ] && pids=("$game_pid") && break
   sleep 0.1
 done
 [ -n "$game_pid" ] || { echo "memory.sh: the program did not start under heaptrack" >&2; cat "$work/heaptrack.log" >&2; exit 1; }
 wait_window "$game_pid"
 kill -KILL "$game_pid"
 wait "$heaptrack_pid" 2>/dev/null || true
-game_pid=""
+pids=()
 data=$(ls "$work"/heap.* | head -n1)
 heaptrack_print -f "$data" --flamegraph-cost-type leaked -F "$work/stacks" >"$work/summary" 2>&1
 echo

@@ -25,8 +25,7 @@ driver=$build/platform/headless/tolvenar-headless
 periods=$(awk '$1 ~ /^[0-9]+$/ { p = $1 } END { print p }' "$replay")
 played=$(awk -v p="$periods" 'BEGIN { printf "%.1f", p / 64 }')
 
-work=$(mktemp -d /tmp/tolvenar-replay.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+bench_work replay
 : >"$work/empty.txt"
 
 load_before=$(load_average)
@@ -40,13 +39,8 @@ cut -d' ' -f1 "$work/start.times" >"$work/start.wall"
 read -r wall _ _ < <(stats "$work/replay.wall")
 read -r start _ _ < <(stats "$work/start.wall")
 
-export GLIBC_TUNABLES=glibc.cpu.x86_rep_movsb_threshold=0x1000000000
-valgrind --tool=callgrind --callgrind-out-file="$work/cg" "$driver" --replay "$replay" >/dev/null 2>"$work/vg" ||
-  { cat "$work/vg" >&2; exit 1; }
-ir=$(sed -n 's/^summary: *//p' "$work/cg")
-valgrind --tool=callgrind --callgrind-out-file="$work/cg0" "$driver" "$work/empty.txt" >/dev/null 2>"$work/vg" ||
-  { cat "$work/vg" >&2; exit 1; }
-ir0=$(sed -n 's/^summary: *//p' "$work/cg0")
+ir=$(callgrind_total "$work/cg" "$driver" --replay "$replay")
+ir0=$(callgrind_total "$work/cg0" "$driver" "$work/empty.txt")
 peak="–"
 if [ -x /usr/bin/time ]; then
   /usr/bin/time -f %M -o "$work/peak" "$driver" --replay "$replay" >/dev/null 2>&1

@@ -16,8 +16,9 @@ old=$1
 new=$2
 commands=${3:-400}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/tolvenar-frames.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lib/bench.sh
+. "$here/../lib/bench.sh"
+bench_work frames
 
 # One tick per line, each followed by a frame; one life after every Enter.
 awk -v commands="$commands" -f "$here/../windows/long_play.awk" |

@@ -21,8 +21,7 @@ bench_build "$build" tolvenar-headless bench_hello
 driver=$build/platform/headless/tolvenar-headless
 hello=$build/tests/bench_hello
 
-work=$(mktemp -d /tmp/tolvenar-startup.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+bench_work startup
 : >"$work/empty.txt"
 
 load_before=$(load_average)
@@ -37,18 +36,9 @@ for p in driver hello; do
   cut -d' ' -f3 "$work/$p.times" >"$work/$p.cpu"
 done
 
-export GLIBC_TUNABLES=glibc.cpu.x86_rep_movsb_threshold=0x1000000000
-instructions() {  # instructions NAME PROGRAM ARGS...
-  local name=$1
-  shift
-  valgrind --tool=callgrind --callgrind-out-file="$work/$name.cg" "$@" >/dev/null 2>"$work/$name.vg" ||
-    { cat "$work/$name.vg" >&2; exit 1; }
-  sed -n 's/^summary: *//p' "$work/$name.cg"
-}
-driver_ir=$(instructions driver "$driver" "$work/empty.txt")
-hello_ir=$(instructions hello "$hello")
+driver_ir=$(callgrind_total "$work/driver.cg" "$driver" "$work/empty.txt")
+hello_ir=$(callgrind_total "$work/hello.cg" "$hello")
 
-mi() { awk -v n="$1" 'BEGIN { printf "%.1f M", n / 1e6 }'; }
 echo "The headless driver's start, exec to exit on an empty script, against a C++ hello"
 echo "(wall and CPU: medians of 5 rounds of $(((runs + 4) / 5)) runs, in turns; load average before $load_before, after $load_after)"
 echo

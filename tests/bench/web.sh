@@ -30,14 +30,7 @@ if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.j
   cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
 fi
 
-work=$(mktemp -d /tmp/tolvenar-webbench.XXXXXX)
-server=""
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work webbench
 mkdir -p "$work/www"
 ln -s "$root/$web/site" "$work/www/site"
 ln -s "$root/tests/bench/web" "$work/www/floor"
@@ -48,7 +41,7 @@ if [ -n "${BEFORE:-}" ]; then
   ln -s "$before" "$work/www/before"
 fi
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/www" >"$work/server.log" 2>&1 &
-server=$!
+servers+=("$!")
 port=""
 for _ in $(seq 100); do
   port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/server.log" | head -n1)

@@ -23,25 +23,14 @@ seconds=${SECONDS_EACH:-30}
 warmup=5
 
 need Xvfb xdotool wine wineserver x86_64-w64-mingw32-g++-posix
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" -j2 --target tolvenar >"$build/bench-build.log" 2>&1 || { tail -n 20 "$build/bench-build.log" >&2; exit 1; }
+bench_configure=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release)
+bench_build "$build" tolvenar
 exe=$build/platform/windows/tolvenar.exe
 
-work=$(mktemp -d /tmp/tolvenar-wine.XXXXXX)
+bench_work wine
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
-pids=()
-xvfb_pid=""
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-  wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_on_exit() { wineserver -k 2>/dev/null || true; }
 
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -mwindows -o "$work/win_floor.exe" \
   "$root/tests/bench/windows/win_floor.cpp" -lgdi32
@@ -104,11 +93,11 @@ for run in $(seq "$runs"); do
   xvfb_before=$(cpu_ns "$xvfb_pid")
   sleep "$seconds"
   for i in 0 1 2; do
-    awk -v a="$(cpu_ns "${proc[$i]}")" -v b="${before[$i]}" -v s="$seconds" 'BEGIN { printf "%.3f\n", (a - b) / s / 1e7 }' >>"$work/cpu.$i"
-    awk -v k="$(rss_kb "${proc[$i]}")" 'BEGIN { printf "%.1f\n", k / 1024 }' >>"$work/rss.$i"
+    cpu_percent "$(cpu_ns "${proc[$i]}")" "${before[$i]}" "$seconds" >>"$work/cpu.$i"
+    rss_mb "${proc[$i]}" >>"$work/rss.$i"
   done
-  awk -v a="$(cpu_ns "$server")" -v b="$server_before" -v s="$seconds" 'BEGIN { printf "%.3f\n", (a - b) / s / 1e7 }' >>"$work/cpu.server"
-  awk -v a="$(cpu_ns "$xvfb_pid")" -v b="$xvfb_before" -v s="$seconds" 'BEGIN { printf "%.3f\n", (a - b) / s / 1e7 }' >>"$work/cpu.xvfb"
+  cpu_percent "$(cpu_ns "$server")" "$server_before" "$seconds" >>"$work/cpu.server"
+  cpu_percent "$(cpu_ns "$xvfb_pid")" "$xvfb_before" "$seconds" >>"$work/cpu.xvfb"
   for i in 0 1 2; do kill -TERM "${proc[$i]}" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   pids=()

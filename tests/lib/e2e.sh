@@ -213,6 +213,30 @@ COUNT
 }
 board_tickets_above() { [ "$(board_tickets "$1")" -gt "$2" ]; }  # board_tickets_above DATABASE N
 
+# start_board BOARD_PROGRAM: the board on the loopback with an SQLite file
+# in $work; its address goes to $url.
+start_board() {
+  step "a board on the loopback"
+  "$1" --listen 127.0.0.1:0 --database "sqlite:$work/board.sqlite3" >"$work/board.out" 2>"$work/board.err" &
+  e2e_server $!
+  wait_for 20 e2e_board_up || fail "the board did not start: $(cat "$work/board.err")"
+  url=$(sed -n 's|.*serving \(http://127.0.0.1:[0-9]*/\).*|\1|p' "$work/board.out")
+}
+e2e_board_up() { grep -q 'serving http://127.0.0.1:[0-9]*/' "$work/board.out"; }
+json_field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+
+# record_challenge DRIVER OUT LINE...: a ticket from the board at $url, and
+# the challenge game DRIVER plays on its seed from the script LINEs,
+# recorded into OUT with the ticket beside it in OUT.ticket.
+record_challenge() {
+  local driver=$1 out=$2 seed
+  shift 2
+  curl -sf "${url}api/challenge" >"$work/ticket.json" || fail "no ticket from the board"
+  seed=$(json_field seed <"$work/ticket.json")
+  printf '%s\n' "$@" | "$driver" --seed "$seed" --record "$out" --challenge || fail "the driver recorded no challenge"
+  json_field ticket <"$work/ticket.json" >"$out.ticket"
+}
+
 # recording_has FILE EVENT...: each EVENT (e.g. "down enter") is a line of
 # the recording.
 recording_has() {

@@ -22,26 +22,15 @@ set -euo pipefail
 
 program=$1
 headless=$2
-board_program=$3
 e2e_setup windows-board "$4"
 err_file="$work/game.err"
 err_noise='^ALSA lib'
 
-step "a board on the loopback"
-"$board_program" --listen 127.0.0.1:0 --database "sqlite:$work/board.sqlite3" >"$work/board.out" 2>"$work/board.err" &
-e2e_server $!
-board_up() { grep -q 'serving http://127.0.0.1:[0-9]*/' "$work/board.out"; }
-wait_for 20 board_up || fail "the board did not start: $(cat "$work/board.err")"
-url=$(sed -n 's|.*serving \(http://127.0.0.1:[0-9]*/\).*|\1|p' "$work/board.out")
-json_field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+start_board "$3"
 
 step "--submit through WinHTTP"
-curl -sf "${url}api/challenge" >"$work/ticket.json" || fail "no ticket from the board"
-seed=$(json_field seed <"$work/ticket.json")
 game=$work/game.replay
-printf 'press enter\nrelease enter\ntick 20000\n' | "$headless" --seed "$seed" --record "$game" --challenge ||
-  fail "the driver recorded no challenge"
-json_field ticket <"$work/ticket.json" >"$game.ticket"
+record_challenge "$headless" "$game" 'press enter' 'release enter' 'tick 20000'
 submit() { wine "$program" --submit "$(win_path "$game")" --board "$1" --name Wine >"$work/submit.out" 2>"$err_file"; }
 rc=0; submit "$url" || rc=$?
 [ "$rc" = 0 ] || fail "--submit of a good game exits with $rc"

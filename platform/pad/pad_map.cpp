@@ -17,13 +17,8 @@ bool ArrowHeld(const PadMap& m, int arrow) {
     return false;
 }
 
-bool FireHeld(const PadMap& m) {
-    for (const PadSlotState& p : m.slots) {
-        if (p.fire) return true;
-    }
-    return false;
-}
-
+// The arrow is held by this control or not; a key event only when the arrow
+// as a whole (every control of every pad) changes.
 void SetArrow(PadMap& m, PadSlotState& pad, int arrow, uint8_t from, bool on, PadKeyFn key) {
     const bool before = ArrowHeld(m, arrow);
     pad.arrows[arrow] = static_cast<uint8_t>(on ? pad.arrows[arrow] | from : pad.arrows[arrow] & ~from);
@@ -32,12 +27,12 @@ void SetArrow(PadMap& m, PadSlotState& pad, int arrow, uint8_t from, bool on, Pa
 }
 
 void SetFire(PadMap& m, PadSlotState& pad, bool on, int64_t period, PadKeyFn key) {
-    const bool before = FireHeld(m);
+    const bool before = PadMapFireHeld(m);
     pad.fire = on;
-    const bool after = FireHeld(m);
+    const bool after = PadMapFireHeld(m);
     if (before == after) return;
     key(KEY_SPACE, after, false);
-    if (after) m.nextRepeat = period + PAD_MAP_REPEAT_DELAY_PERIODS;
+    if (after) FireRepeatStart(m.repeat, period);
 }
 
 void SetButton(bool& held, bool on, int code, PadKeyFn key) {
@@ -46,6 +41,7 @@ void SetButton(bool& held, bool on, int code, PadKeyFn key) {
     key(code, on, false);
 }
 
+// One axis of the stick onto its two arrows, with the gap between press and release.
 void Axis(PadMap& m, PadSlotState& pad, int value, int negative, int positive, PadKeyFn key) {
     if (value <= -PAD_STICK_PRESS) {
         SetArrow(m, pad, positive, FROM_STICK, false, key);
@@ -61,35 +57,56 @@ void Axis(PadMap& m, PadSlotState& pad, int value, int negative, int positive, P
 
 }  // namespace
 
+void FireRepeatStart(FireRepeat& r, int64_t period) {
+    r.next = period + PAD_REPEAT_DELAY_PERIODS;
+}
+
+bool FireRepeatDue(FireRepeat& r, int64_t period) {
+    if (period < r.next) return false;
+    r.next += ((period - r.next) / PAD_REPEAT_PERIODS + 1) * PAD_REPEAT_PERIODS;
+    return true;
+}
+
 void PadMapApply(PadMap& m, int slot, const PadControls& c, int64_t period, PadKeyFn key) {
     if (slot < 0 || slot >= PAD_SLOTS) return;
     PadSlotState& pad = m.slots[slot];
     pad.connected = true;
+    pad.controls = c;
     SetArrow(m, pad, LEFT, FROM_DPAD, c.left, key);
     SetArrow(m, pad, RIGHT, FROM_DPAD, c.right, key);
     SetArrow(m, pad, UP, FROM_DPAD, c.up, key);
     SetArrow(m, pad, DOWN, FROM_DPAD, c.down, key);
     Axis(m, pad, c.stickX, LEFT, RIGHT, key);
-    Axis(m, pad, -c.stickY, UP, DOWN, key);  // the stick's y points up
-    SetFire(m, pad, c.a, period, key);
+    Axis(m, pad, c.stickY, UP, DOWN, key);
+    SetFire(m, pad, c.fire, period, key);
     SetButton(pad.start, c.start, KEY_ENTER, key);
     SetButton(pad.back, c.back, KEY_PAUSE, key);
 }
 
-void PadMapRemove(PadMap& m, int slot, int64_t period, PadKeyFn key) {
+void PadMapRemove(PadMap& m, int slot, PadKeyFn key) {
     if (slot < 0 || slot >= PAD_SLOTS) return;
     PadSlotState& pad = m.slots[slot];
-    if (pad.connected) {
-        for (int arrow = 0; arrow < ARROWS; arrow++) SetArrow(m, pad, arrow, FROM_DPAD | FROM_STICK, false, key);
-        SetFire(m, pad, false, period, key);
-        SetButton(pad.start, false, KEY_ENTER, key);
-        SetButton(pad.back, false, KEY_PAUSE, key);
-    }
+    for (int arrow = 0; arrow < ARROWS; arrow++) SetArrow(m, pad, arrow, FROM_DPAD | FROM_STICK, false, key);
+    SetFire(m, pad, false, 0, key);
+    SetButton(pad.start, false, KEY_ENTER, key);
+    SetButton(pad.back, false, KEY_PAUSE, key);
     pad = PadSlotState{};
 }
 
 void PadMapRepeat(PadMap& m, int64_t period, PadKeyFn key) {
-    if (!FireHeld(m) || period < m.nextRepeat) return;
-    key(KEY_SPACE, true, true);
-    m.nextRepeat += ((period - m.nextRepeat) / PAD_MAP_REPEAT_PERIODS + 1) * PAD_MAP_REPEAT_PERIODS;
+    if (PadMapFireHeld(m) && FireRepeatDue(m.repeat, period)) key(KEY_SPACE, true, true);
+}
+
+bool PadMapFireHeld(const PadMap& m) {
+    for (const PadSlotState& p : m.slots) {
+        if (p.fire) return true;
+    }
+    return false;
+}
+
+bool PadMapConnected(const PadMap& m) {
+    for (const PadSlotState& p : m.slots) {
+        if (p.connected) return true;
+    }
+    return false;
 }
