@@ -22,8 +22,8 @@ desktop_setup board-link "$1" "$2" "$4" /dev/null ""
 front_program="$here/lib/board_front.py"
 json_field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
 
-# start_board NAME ARGS...: a board on the loopback; its address in $url.
-start_board() {
+# start_link_board NAME ARGS...: a board on the loopback; its address in $url.
+start_link_board() {
   local name=$1
   shift
   "$board_program" --listen 127.0.0.1:0 --database "sqlite:$work/$name.sqlite3" "$@" >"$work/$name.out" 2>"$work/$name.err" &
@@ -43,9 +43,9 @@ start_front() {
 }
 
 step "boards on the loopback"
-start_board board
+start_link_board board
 board_url=$url
-start_board short --ticket-seconds 8 --tickets-per-hour 100000
+start_link_board short --ticket-seconds 8 --tickets-per-hour 100000
 short_url=$url
 
 step "https"
