@@ -122,7 +122,7 @@ TEST(Challenge, OnlyAnEnterThatStartsAGameTakesTheTicket) {
 // past its time, the Enter starts an ordinary game and the front end is
 // asked for a fresh ticket.
 TEST(Challenge, ATicketPastItsTimeStartsNoChallenge) {
-    BoardTempDir dir;
+    TempDir dir;
     DriverConfig config;
     config.haveSeed = true;
     config.seed = 9;
