@@ -88,12 +88,18 @@ TEST(Challenge, AChallengeInTheMiddleOfASessionIsAFreshStart) {
     EXPECT_EQ(v2.score, second.score);
 }
 
-TEST(Challenge, OnlyAnEnterThatStartsAGameTakesTheTicket) {
-    TempDir dir;
+// A challenge session on seed 9, recording into `dir`.
+DriverConfig SeedNineConfig(const TempDir& dir) {
     DriverConfig config;
     config.haveSeed = true;
     config.seed = 9;
     config.challengeRecording = dir.path + "/c.replay";
+    return config;
+}
+
+TEST(Challenge, OnlyAnEnterThatStartsAGameTakesTheTicket) {
+    TempDir dir;
+    const DriverConfig config = SeedNineConfig(dir);
     struct Case {
         const char* before;  // the script before the Enter
         KeyEvent enter;
@@ -123,10 +129,7 @@ TEST(Challenge, OnlyAnEnterThatStartsAGameTakesTheTicket) {
 // asked for a fresh ticket.
 TEST(Challenge, ATicketPastItsTimeStartsNoChallenge) {
     TempDir dir;
-    DriverConfig config;
-    config.haveSeed = true;
-    config.seed = 9;
-    config.challengeRecording = dir.path + "/c.replay";
+    const DriverConfig config = SeedNineConfig(dir);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     struct Case {
         int64_t startBy;

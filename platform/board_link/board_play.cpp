@@ -117,7 +117,7 @@ std::string KeepUnsent() {
     const std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     const std::string path = dataFolder + "/unsent-" + stamp + ".replay";
-    if (!WriteFile(path, sentRecording) || !WriteFile(ChallengeTicketPath(path), sentTicket + "\n")) return "";
+    if (!WriteFile(path, sentRecording) || !ChallengeWriteTicket(path, sentTicket)) return "";
     return path;
 }
 

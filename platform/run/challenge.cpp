@@ -78,11 +78,9 @@ bool StartChallenge(int64_t nowUs) {
     current.ticket = ticketText;
     current.recordPath = path;
     if (!ticketText.empty()) {
-        const std::string named = ChallengeTicketPath(path);
-        std::FILE* f = std::fopen(named.c_str(), "wb");
-        if (f == nullptr || std::fprintf(f, "%s\n", ticketText.c_str()) < 0 || std::fclose(f) != 0) {
+        if (!ChallengeWriteTicket(path, ticketText)) {
             std::fprintf(stderr, "%s: cannot write %s; the game can be submitted only now\n", programName.c_str(),
-                         named.c_str());
+                         ChallengeTicketPath(path).c_str());
         }
     }
     playing = true;
@@ -165,4 +163,11 @@ bool ChallengeTakeFinished(ChallengeGame* game) {
 
 std::string ChallengeTicketPath(const std::string& recordPath) {
     return recordPath + ".ticket";
+}
+
+bool ChallengeWriteTicket(const std::string& recordPath, const std::string& ticket) {
+    std::FILE* f = std::fopen(ChallengeTicketPath(recordPath).c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fprintf(f, "%s\n", ticket.c_str()) >= 0;
+    return std::fclose(f) == 0 && written;
 }

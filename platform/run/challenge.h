@@ -64,3 +64,5 @@ bool ChallengeTakeFinished(ChallengeGame* game);
 // The file beside a challenge's recording that holds its ticket, so that it
 // can be submitted later (`tolvenar --submit`).
 std::string ChallengeTicketPath(const std::string& recordPath);
+// Writes `ticket` beside the recording at recordPath; false if it cannot.
+bool ChallengeWriteTicket(const std::string& recordPath, const std::string& ticket);
