@@ -28,19 +28,16 @@ wait_shot 10 "$work/moved.png" moved_both_ways ||
 same "$work/start.png" "$work/moved.png" 953x220+0+0 || fail "holding Right changed the picture above the cannon"
 same "$work/start.png" "$work/moved.png" 953x90+0+300 || fail "holding Right changed the ground"
 
-step "Enter, and P at once"
-# Paused straight away: the first vehicles come in 5 s after Enter, and on a
-# busy machine the checks below could otherwise let them reach the cannon's
-# surroundings, which are compared across the pause.
-xdotool key Return p
-band=953x88+0+124
-wait_shot 10 "$work/paused.png" differ_by 1000 "$work/start.png" "$work/paused.png" "$band" || fail "P did not show the pause band"
-# The prompt area lies above the band.
-same "$work/paused.png" "$work/ref_started.png" 953x40+0+50 ||
-  fail "after Enter the prompt area differs from a started game in $(differing "$work/paused.png" "$work/ref_started.png" 953x40+0+50) pixels"
-differ_by 100 "$work/start.png" "$work/paused.png" 953x40+0+50 || fail "Enter did not take the prompt away"
+step "Enter"
+xdotool key Return
+wait_match 10 "$work/started.png" "$work/ref_started.png" 953x40+0+50 ||
+  fail "after Enter the prompt area differs from a started game in $(differing "$work/started.png" "$work/ref_started.png" 953x40+0+50) pixels"
+differ_by 100 "$work/start.png" "$work/started.png" 953x40+0+50 || fail "Enter did not take the prompt away"
 
 step "pause"
+band=953x88+0+124
+xdotool key p
+wait_shot 10 "$work/paused.png" differ_by 1000 "$work/started.png" "$work/paused.png" "$band" || fail "P did not show the pause band"
 dark=$(dark_pixels "$work/paused.png" 953x60+0+136)
 [ "$dark" -ge 200 ] || fail "the pause band has no text ($dark dark pixels)"
 xdotool keydown Right
